@@ -1,0 +1,328 @@
+#include "data/CDbPhoneCtrl.h"
+
+#include "data/FieldRules.h"
+#include "data/KanaRows.h"
+#include "data/ListTarget.h"
+#include "data/SqliteDb.h"
+#include "data/StoreResult.h"
+#include "platform/StoreSlots.h"
+#include "platform/WorkDirectory.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex gDefaultDirectoryMutex;
+std::string gDefaultDirectory;
+
+constexpr const char* kColumns = "MEMORYNUMBER, NAME, READ, PHONENUMBER1, PHONENUMBER2, PHONENUMBER3, GROUPNUMBER";
+
+bool ValidNumber(int memoryNumber) { return memoryNumber >= 1 && memoryNumber <= kMaxEntries; }
+
+PhoneEntry ReadEntry(const sqlite::Statement& row, int first) {
+    PhoneEntry entry;
+    entry.memoryNumber = row.ColumnInt(first);
+    entry.name = row.ColumnText(first + 1);
+    entry.reading = row.ColumnText(first + 2);
+    entry.phone1 = row.ColumnText(first + 3);
+    entry.phone2 = row.ColumnText(first + 4);
+    entry.phone3 = row.ColumnText(first + 5);
+    entry.group = row.ColumnInt(first + 6);
+    return entry;
+}
+
+// The SQL of a query of BuildQuery: the same rows, with the row condition evaluated by the first-byte table
+// and the reading ordered by the reading collation.
+std::string QuerySql(int listIndex, int sortColumn, bool ascending) {
+    std::string sql = std::string("SELECT rowid, ") + kColumns + " FROM PHONEBOOK";
+    if (listIndex >= 0 && listIndex < ListIndex::RowCount) {
+        sql += " WHERE KANAROW(READ) = " + std::to_string(listIndex);
+    }
+    const char* order = nullptr;
+    switch (sortColumn) {
+    case SortColumn::MemoryNumber:
+        order = "MEMORYNUMBER";
+        break;
+    case SortColumn::Name:
+        order = "NAME";
+        break;
+    case SortColumn::Reading:
+        order = "READ COLLATE READING";
+        break;
+    case SortColumn::Group:
+        order = "GROUPNUMBER";
+        break;
+    default:
+        break;
+    }
+    if (order) {
+        sql += std::string(" ORDER BY ") + order + (ascending ? " ASC" : " DESC") + ", rowid";
+    }
+    return sql;
+}
+
+} // namespace
+
+struct CDbPhoneCtrl::Statements {
+    explicit Statements(sqlite::Connection& db)
+        : insert(db, std::string("INSERT INTO PHONEBOOK (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+          selectNumber(db, std::string("SELECT rowid, ") + kColumns +
+                               " FROM PHONEBOOK WHERE MEMORYNUMBER = ? ORDER BY rowid LIMIT 1"),
+          deleteRow(db, "DELETE FROM PHONEBOOK WHERE rowid = ?") {}
+
+    sqlite::Statement insert;
+    sqlite::Statement selectNumber;
+    sqlite::Statement deleteRow;
+};
+
+void CDbPhoneCtrl::SetDefaultWorkDirectory(const std::string& directory) {
+    std::lock_guard<std::mutex> lock(gDefaultDirectoryMutex);
+    gDefaultDirectory = directory;
+}
+
+std::string CDbPhoneCtrl::DefaultWorkDirectory() {
+    std::lock_guard<std::mutex> lock(gDefaultDirectoryMutex);
+    return gDefaultDirectory.empty() ? platform::DefaultWorkDirectory() : gDefaultDirectory;
+}
+
+CDbPhoneCtrl::CDbPhoneCtrl() : CDbPhoneCtrl(DefaultWorkDirectory()) {}
+
+CDbPhoneCtrl::CDbPhoneCtrl(const std::string& workDirectory)
+    : workDirectory_(platform::WithTrailingSlash(workDirectory)), db_(std::make_unique<sqlite::Connection>()) {
+    if (!platform::EnsurePrivateDirectory(workDirectory_)) {
+        return; // no database: every operation returns 1
+    }
+    slots_ = std::make_unique<platform::StoreSlots>(workDirectory_, [this](int slot, bool othersAlive) {
+        // A file of a free slot was left by a run that ended without cleaning up. The first store of a run
+        // removes all of them; a later one only its own.
+        if (othersAlive) {
+            unlink(DatabaseFile(slot).c_str());
+        } else {
+            RemoveTempFiles();
+        }
+        databasePath_ = DatabaseFile(slot);
+    });
+}
+
+CDbPhoneCtrl::~CDbPhoneCtrl() {
+    statements_.reset();
+    db_->Close();
+    if (slots_) {
+        slots_->Release([this](bool othersAlive) {
+            if (othersAlive) {
+                unlink(databasePath_.c_str());
+            } else {
+                RemoveTempFiles();
+            }
+        });
+    }
+}
+
+std::string CDbPhoneCtrl::DatabaseFile(int slot) const {
+    return workDirectory_ + ".temp" + std::to_string(slot) + ".db";
+}
+
+void CDbPhoneCtrl::RemoveTempFiles() const {
+    for (int n = 0; n < platform::StoreSlots::kSlotCount; ++n) {
+        unlink(DatabaseFile(n).c_str());
+    }
+}
+
+int CDbPhoneCtrl::OpenTable() {
+    if (databasePath_.empty()) {
+        return StoreResult::NoDatabase;
+    }
+    if (statements_) {
+        return StoreResult::Ok;
+    }
+    if (!db_->IsOpen()) {
+        // The file is created private (0600) and hidden before the engine sees it; an empty file is an
+        // empty database.
+        int fd = open(databasePath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            throw sqlite::Error(0, "cannot create the database file " + databasePath_);
+        }
+        close(fd);
+        db_->Open(databasePath_);
+    }
+    try {
+        // The database is a private scratch copy, deleted with the store: it needs neither a journal on
+        // disk nor syncing, and it stays locked for this store alone.
+        db_->Exec("PRAGMA locking_mode = EXCLUSIVE");
+        db_->Exec("PRAGMA journal_mode = MEMORY");
+        db_->Exec("PRAGMA synchronous = OFF");
+        db_->Exec("PRAGMA temp_store = MEMORY");
+        db_->CreateFunction("KANAROW", [](std::string_view reading) { return KanaRowOfReading(reading); });
+        db_->CreateCollation("READING", [](std::string_view a, std::string_view b) { return CompareReadings(a, b); });
+        db_->Exec("CREATE TABLE IF NOT EXISTS PHONEBOOK (MEMORYNUMBER INTEGER, NAME TEXT, READ TEXT, "
+                  "PHONENUMBER1 TEXT, PHONENUMBER2 TEXT, PHONENUMBER3 TEXT, GROUPNUMBER INTEGER)");
+        statements_ = std::make_unique<Statements>(*db_);
+    } catch (const sqlite::Error&) {
+        db_->Close(); // the next operation tries again from the start
+        return StoreResult::TableCreateFailed;
+    }
+    return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::AddEntry(const PhoneEntry& entry) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    if (!ValidNumber(entry.memoryNumber)) {
+        return StoreResult::NumberOutOfRange;
+    }
+    sqlite::Statement& insert = statements_->insert;
+    insert.Reset();
+    insert.BindInt(1, entry.memoryNumber);
+    insert.BindText(2, entry.name);
+    insert.BindText(3, entry.reading);
+    insert.BindText(4, entry.phone1);
+    insert.BindText(5, entry.phone2);
+    insert.BindText(6, entry.phone3);
+    insert.BindInt(7, entry.group);
+    insert.Step();
+    usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
+    return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::GetEntry(int memoryNumber, PhoneEntry& entry) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    sqlite::Statement& select = statements_->selectNumber;
+    select.Reset();
+    select.BindInt(1, memoryNumber);
+    if (select.Step()) {
+        entry = ReadEntry(select, 1);
+    }
+    select.Reset();
+    return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::DeleteEntry(int memoryNumber) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    sqlite::Statement& select = statements_->selectNumber;
+    select.Reset();
+    select.BindInt(1, memoryNumber);
+    if (select.Step()) {
+        long long rowid = select.ColumnInt64(0);
+        select.Reset();
+        sqlite::Statement& del = statements_->deleteRow;
+        del.Reset();
+        del.BindInt64(1, rowid);
+        del.Step();
+        if (ValidNumber(memoryNumber)) {
+            usedNumbers_.reset(static_cast<std::size_t>(memoryNumber - 1));
+        }
+    }
+    select.Reset();
+    return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::DeleteEntries(int listIndex, std::vector<std::string>& texts) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    std::vector<std::pair<long long, int>> doomed; // rowid, memory number
+    QueryRows(listIndex, SortColumn::MemoryNumber, true, [&](long long rowid, const PhoneEntry& entry) {
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            if (DecimalValue(*it) == entry.memoryNumber) {
+                texts.erase(it);
+                doomed.emplace_back(rowid, entry.memoryNumber);
+                return;
+            }
+        }
+    });
+    if (doomed.empty()) {
+        return StoreResult::Ok;
+    }
+    sqlite::Transaction transaction(*db_);
+    sqlite::Statement& del = statements_->deleteRow;
+    for (const auto& [rowid, number] : doomed) {
+        del.Reset();
+        del.BindInt64(1, rowid);
+        del.Step();
+    }
+    transaction.Commit();
+    for (const auto& [rowid, number] : doomed) {
+        if (ValidNumber(number)) {
+            usedNumbers_.reset(static_cast<std::size_t>(number - 1));
+        }
+    }
+    return StoreResult::Ok;
+}
+
+void CDbPhoneCtrl::DeleteAllEntries() {
+    if (OpenTable() != StoreResult::Ok) {
+        return;
+    }
+    db_->Exec("DELETE FROM PHONEBOOK");
+    usedNumbers_.reset();
+}
+
+int CDbPhoneCtrl::FirstFreeNumber() const {
+    for (int n = 1; n <= kMaxEntries; ++n) {
+        if (!usedNumbers_.test(static_cast<std::size_t>(n - 1))) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+bool CDbPhoneCtrl::IsNumberUsed(int memoryNumber) const {
+    return ValidNumber(memoryNumber) && usedNumbers_.test(static_cast<std::size_t>(memoryNumber - 1));
+}
+
+int CDbPhoneCtrl::CheckFields(FieldList& fields) const {
+    return CheckFieldList(fields, [this](int number) { return IsNumberUsed(number); });
+}
+
+void CDbPhoneCtrl::QueryRows(int listIndex, int sortColumn, bool ascending,
+                             const std::function<void(long long rowid, const PhoneEntry&)>& fn) {
+    sqlite::Statement query(*db_, QuerySql(listIndex, sortColumn, ascending));
+    while (query.Step()) {
+        fn(query.ColumnInt64(0), ReadEntry(query, 1));
+    }
+}
+
+int CDbPhoneCtrl::ForEachEntry(int listIndex, int sortColumn, bool ascending,
+                               const std::function<void(const PhoneEntry&)>& fn) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    QueryRows(listIndex, sortColumn, ascending, [&fn](long long, const PhoneEntry& entry) { fn(entry); });
+    return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::FillList(ListTarget* list, int listIndex, int sortColumn, bool ascending) {
+    if (!list || !list->HasWindow()) {
+        return StoreResult::NoListWindow;
+    }
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    // Read every row before touching the list, so that an engine error leaves the list as it was.
+    std::vector<ListTarget::RowTexts> rows;
+    rows.reserve(static_cast<std::size_t>(usedNumbers_.count()));
+    QueryRows(listIndex, sortColumn, ascending, [&rows](long long, const PhoneEntry& entry) {
+        FieldList fields = FieldsFromEntry(entry);
+        ListTarget::RowTexts row;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            row[i] = std::move(fields[i]);
+        }
+        rows.push_back(std::move(row));
+    });
+    list->BeginFill();
+    for (auto& row : rows) {
+        list->AppendRow(std::move(row));
+    }
+    list->EndFill();
+    return StoreResult::Ok;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The terminal's phonebook file "pdata.bin" held in memory: 1000 records of 120 bytes, no header.
+inline constexpr std::size_t kImageRecordSize = 120;
+inline constexpr std::size_t kImageRecordCount = 1000;
+inline constexpr std::size_t kDeviceImageSize = kImageRecordSize * kImageRecordCount; // 120000
+
+using DeviceImage = std::array<std::uint8_t, kDeviceImageSize>;
+
+class CDbPhoneCtrl;
+
+// Replaces every entry of the store with the entries of the image: records from 0 up to the first with an
+// empty reading, record k numbered k + 1. Nothing from the terminal is checked or repaired.
+void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store);

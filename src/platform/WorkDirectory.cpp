@@ -1,0 +1,58 @@
+#include "platform/WorkDirectory.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string DefaultWorkDirectory() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') {
+        return WithTrailingSlash(runtime) + "brisolet-phonebook";
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = (tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp");
+    return WithTrailingSlash(base) + "brisolet-phonebook-" + std::to_string(geteuid());
+}
+
+bool EnsurePrivateDirectory(const std::string& directory) {
+    // Without its trailing slash, so that O_NOFOLLOW sees a link as a link.
+    std::string path = directory;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path.empty()) {
+        return false;
+    }
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    // Check and fix the directory through a descriptor opened without following links, so that nothing
+    // can be swapped in between the check and the chmod.
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    if (ok && (st.st_mode & 07777) != 0700) {
+        ok = fchmod(fd, 0700) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
+std::string WithTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path.empty() || path.back() != '/') {
+        path.push_back('/');
+    }
+    return path;
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The private per-user directory that holds the stores' temporary databases and slot files:
+// under $XDG_RUNTIME_DIR, or the temporary directory with the user id in its name.
+std::string DefaultWorkDirectory();
+
+// Creates the directory with mode 0700 if it does not exist. An existing one is accepted only when it is
+// a real directory (not a symbolic link) owned by this user; its mode is then tightened to 0700.
+// Returns false when the directory cannot be used.
+bool EnsurePrivateDirectory(const std::string& path);
+
+// The path with exactly one trailing slash, so that file names can be appended directly.
+std::string WithTrailingSlash(std::string path);
+
+} // namespace platform
