@@ -1,0 +1,145 @@
+#include "data/FieldRules.h"
+#include "data/ShiftJis.h"
+#include "data/StoreResult.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// Shift-JIS bytes used below.
+const std::string kYama = "\x8E\x52";   // 山
+const std::string kDa = "\x93\x63";     // 田
+const std::string kA = "\x88\x9F";      // 亜: its second byte is itself a lead-byte value
+const std::string kFullSeven = "\x82\x56"; // ７
+const std::string kFullA = "\x83\x41";  // ア (full-width katakana)
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += s;
+    }
+    return out;
+}
+
+struct CheckCase {
+    const char* what;
+    FieldList in;
+    int expected;
+    FieldList out; // the list after the call; empty means "same as in"
+};
+
+class CheckFieldsTable : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckFieldsTable, RepairsAndAnswers) {
+    const CheckCase& c = GetParam();
+    std::set<int> used = {5};
+    FieldList fields = c.in;
+    int rc = CheckFieldList(fields, [&](int n) { return used.count(n) > 0; });
+    EXPECT_EQ(rc, c.expected) << c.what;
+    EXPECT_EQ(fields, c.out.empty() ? c.in : c.out) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CheckFieldsTable,
+    ::testing::Values(
+        CheckCase{"typical line: hyphens leave the phone number",
+                  {"0006", kYama + kDa + kYama + kDa, "\xD4\xCF\xC0\xDE", "03-1234-5678", "", "", "2"},
+                  0,
+                  {"0006", kYama + kDa + kYama + kDa, "\xD4\xCF\xC0\xDE", "0312345678", "", "", "2"}},
+        CheckCase{"leading zeros stay", {"0007", "a"}, 0, {}},
+        CheckCase{"letter in number", {"7a", "a"}, 5, {}},
+        CheckCase{"full-width digit", {kFullSeven, "a"}, 4, {}},
+        CheckCase{"half-width katakana in number is not double-byte", {"\xB1", "a"}, 5, {}},
+        CheckCase{"zero", {"0", "a"}, 7, {}},
+        CheckCase{"1001", {"1001", "a"}, 7, {}},
+        CheckCase{"1000", {"1000", "a"}, 0, {}},
+        CheckCase{"too long for 32 bits", {"99999999999999999999", "a"}, 7, {}},
+        CheckCase{"code 4 leaves later fields unrepaired", {kFullSeven, "a", "`x", "p-1"}, 4, {}},
+        CheckCase{"reading keeps space and parentheses, drops grave accent",
+                  {"1", "", "\xB1 (\xB2)`"}, 0, {"1", "", "\xB1 (\xB2)"}},
+        CheckCase{"full-width reading empties but still counts", {"1", "", kFullA + kFullA}, 0, {"1", "", ""}},
+        CheckCase{"reading cut to 16", {"1", "", Repeat("\xB1", 20)}, 0, {"1", "", Repeat("\xB1", 16)}},
+        CheckCase{"phone upper-cased", {"1", "", "", "p123*#"}, 0, {"1", "", "", "P123*#"}},
+        CheckCase{"phone cut to 24 after removal",
+                  {"1", "", "", Repeat("1-", 30)}, 0, {"1", "", "", Repeat("1", 24)}},
+        CheckCase{"phone of letters only empties", {"1", "x", "", "abc"}, 0, {"1", "x", "", ""}},
+        CheckCase{"group 12 becomes 1", {"1", "a", "", "", "", "", "12"}, 0, {"1", "a", "", "", "", "", "1"}},
+        CheckCase{"group x3 becomes 3", {"1", "a", "", "", "", "", "x3"}, 0, {"1", "a", "", "", "", "", "3"}},
+        CheckCase{"group 0 becomes 1", {"1", "a", "", "", "", "", "0"}, 0, {"1", "a", "", "", "", "", "1"}},
+        CheckCase{"group empty stays empty", {"1", "a", "", "", "", "", ""}, 0, {}},
+        CheckCase{"group too long for 32 bits becomes 1",
+                  {"1", "a", "", "", "", "", "99999999999"}, 0, {"1", "a", "", "", "", "", "1"}},
+        CheckCase{"only a number", {"0003"}, 8, {}},
+        CheckCase{"no text at all", {}, 8, {}},
+        CheckCase{"one empty field", {""}, 8, {}},
+        CheckCase{"eighth field counts", {"0003", "", "", "", "", "", "", "x"}, 0, {}},
+        CheckCase{"used number after repair", {"0005", "", "", "0-123"}, 9, {"0005", "", "", "0123"}},
+        CheckCase{"8 wins over 9", {"0005"}, 8, {}},
+        CheckCase{"lead byte as last byte of a name", {"1", "ab\x82"}, 0, {}}),
+    [](const ::testing::TestParamInfo<CheckCase>& param) { return "case" + std::to_string(param.index); });
+
+TEST(CheckFields, NameCutNeverSplitsADoubleByteCharacter) {
+    struct {
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {Repeat(kA, 9), Repeat(kA, 8)},                       // 18 bytes -> eight characters
+        {Repeat(kYama, 7) + "abc", Repeat(kYama, 7) + "ab"},  // 17 bytes -> 16
+        {"a" + Repeat(kYama, 8), "a" + Repeat(kYama, 7)},     // 17 bytes -> 15
+        {Repeat("\xB1", 16), Repeat("\xB1", 16)},             // 16 half-width stay whole
+        {Repeat(kYama, 8), Repeat(kYama, 8)},                 // exactly 16 bytes
+    };
+    for (const auto& c : cases) {
+        FieldList fields = {"1", c.name};
+        EXPECT_EQ(CheckFieldList(fields, nullptr), StoreResult::Ok);
+        EXPECT_EQ(fields[1], c.expected) << "name of " << c.name.size() << " bytes";
+    }
+}
+
+TEST(KeepAllowedChars, DropsDoubleByteCharactersWholeAndKeepsOrder) {
+    EXPECT_EQ(KeepAllowedChars("1" + kYama + "2" + kFullSeven + "3", DigitChars), "123");
+    // A second byte that happens to be a digit goes with its lead byte.
+    EXPECT_EQ(KeepAllowedChars("\x82" "5" "9", DigitChars), "9");
+    // A lead byte at the very end is dropped, without reading past the text.
+    EXPECT_EQ(KeepAllowedChars("12\x82", DigitChars), "12");
+    EXPECT_EQ(KeepAllowedChars("", DigitChars), "");
+}
+
+TEST(DecimalValue, ReadsLikeTheTerminalSoftwareDoes) {
+    EXPECT_EQ(DecimalValue("0012"), 12);
+    EXPECT_EQ(DecimalValue(""), 0);
+    EXPECT_EQ(DecimalValue("12ab"), 12);
+    EXPECT_EQ(DecimalValue(" 7"), 7);
+    EXPECT_EQ(DecimalValue("-3"), -3);
+    EXPECT_EQ(DecimalValue("99999999999999999999999"), 2147483647);
+    EXPECT_EQ(DecimalValue("-99999999999999999999999"), -2147483647 - 1);
+}
+
+TEST(EntryFromFields, BuildsTheEntryOfACheckedList) {
+    PhoneEntry e = EntryFromFields({"0012", "n", "r", "1", "2", "3", "4"});
+    EXPECT_EQ(e, (PhoneEntry{12, "n", "r", "1", "2", "3", 4}));
+    EXPECT_EQ(EntryFromFields({"0012", "n"}).group, 1);
+    EXPECT_EQ(EntryFromFields({"0012", "n", "", "", "", "", ""}).group, 1);
+    EXPECT_EQ(EntryFromFields({"0012", "n", "", "", "", "", "12"}).group, 1);
+    EXPECT_EQ(FieldsFromEntry(PhoneEntry{7, "n", "r", "1", "", "", 9}),
+              (FieldList{"0007", "n", "r", "1", "", "", "9"}));
+}
+
+TEST(ShiftJis, CutToBytesWalksFromTheFirstByte) {
+    EXPECT_EQ(CutToBytes("ab", 5), "ab");
+    EXPECT_EQ(CutToBytes("a" + kYama, 2), "a");
+    EXPECT_EQ(CutToBytes(kYama + "a", 2), kYama);
+    EXPECT_EQ(CutToBytes("abc\x82", 3), "abc");
+    EXPECT_EQ(CutToBytes("", 0), "");
+    EXPECT_TRUE(IsDBCSLeadByte(static_cast<std::uint8_t>(0x81)));
+    EXPECT_TRUE(IsDBCSLeadByte(static_cast<std::uint8_t>(0x9F)));
+    EXPECT_FALSE(IsDBCSLeadByte(static_cast<std::uint8_t>(0xA0)));
+    EXPECT_FALSE(IsDBCSLeadByte(static_cast<std::uint8_t>(0xDF)));
+    EXPECT_TRUE(IsDBCSLeadByte(static_cast<std::uint8_t>(0xE0)));
+    EXPECT_TRUE(IsDBCSLeadByte(static_cast<std::uint8_t>(0xFC)));
+    EXPECT_FALSE(IsDBCSLeadByte(static_cast<std::uint8_t>(0xFD)));
+}
+
+} // namespace
