@@ -30,6 +30,8 @@ struct CheckCase {
     FieldList out; // the list after the call; empty means "same as in"
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.what; }
+
 class CheckFieldsTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckFieldsTable, RepairsAndAnswers) {
