@@ -6,9 +6,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -141,21 +143,36 @@ TEST_F(WriteFileAtomicallyTest, RefusesWhatIsNotARegularFile) {
     EXPECT_EQ(Names(dir), std::set<std::string>{"folder"});
 }
 
-TEST_F(WriteFileAtomicallyTest, LeavesReadOnlyFilesAndFoldersAlone) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may write anywhere";
+// Runs fn as an ordinary user: as root in a child process that gives up root first (CI runs as root, and
+// root may write anywhere). Returns what fn returned.
+bool AsOrdinaryUser(const std::function<bool()>& fn) {
+    if (geteuid() != 0) {
+        return fn();
     }
+    pid_t child = fork();
+    if (child == 0) {
+        const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && fn();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(WriteFileAtomicallyTest, LeavesReadOnlyFilesAndFoldersAlone) {
+    chmod(dir.path().c_str(), 0777);
     WriteFileBytes(dir.file("locked.csv"), "old");
     chmod(dir.file("locked.csv").c_str(), 0444);
-    EXPECT_NE(platform::WriteFileAtomically(dir.file("locked.csv"), "new"), "");
-    EXPECT_EQ(ReadFileBytes(dir.file("locked.csv")), "old");
-
     fs::create_directory(dir.file("ro"));
     WriteFileBytes(dir.file("ro/book.csv"), "old");
+    chmod(dir.file("ro/book.csv").c_str(), 0666);
     chmod(dir.file("ro").c_str(), 0555);
-    EXPECT_NE(platform::WriteFileAtomically(dir.file("ro/book.csv"), "new"), "");
+
+    EXPECT_TRUE(AsOrdinaryUser([&] { return platform::WriteFileAtomically(dir.file("locked.csv"), "new") != ""; }));
+    EXPECT_TRUE(AsOrdinaryUser([&] { return platform::WriteFileAtomically(dir.file("ro/book.csv"), "new") != ""; }));
     chmod(dir.file("ro").c_str(), 0755);
+    EXPECT_EQ(ReadFileBytes(dir.file("locked.csv")), "old");
     EXPECT_EQ(ReadFileBytes(dir.file("ro/book.csv")), "old");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"locked.csv", "ro"}));
 }
 
 } // namespace
