@@ -69,18 +69,19 @@ public:
     explicit TakenNumbers(const std::bitset<kMaxEntries>& used) : used_(used) {}
     bool IsUsed(int number) const { return number >= 1 && number <= kMaxEntries && used_.test(Bit(number)); }
     void Take(int number) { used_.set(Bit(number)); }
-    int FirstFree() const {
-        for (int n = 1; n <= kMaxEntries; ++n) {
-            if (!used_.test(Bit(n))) {
-                return n;
-            }
+    // Numbers are only taken during a load, so the smallest free one never goes down: the search resumes
+    // where it stopped, and a file of a million lines without numbers costs no more than their reading.
+    int FirstFree() {
+        while (firstFree_ <= kMaxEntries && used_.test(Bit(firstFree_))) {
+            ++firstFree_;
         }
-        return 0;
+        return firstFree_ <= kMaxEntries ? firstFree_ : 0;
     }
 
 private:
     static std::size_t Bit(int number) { return static_cast<std::size_t>(number - 1); }
     std::bitset<kMaxEntries> used_;
+    int firstFree_ = 1;
 };
 
 // The two passes over the file. The entries of the accepted lines go to accepted, in the order the store

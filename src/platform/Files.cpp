@@ -75,7 +75,7 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string& err
             return false;
         }
         std::string next(buffer, static_cast<std::size_t>(n));
-        target = (next.front() == '/') ? next : DirectoryOf(target) + "/" + next;
+        target = (!next.empty() && next.front() == '/') ? next : DirectoryOf(target) + "/" + next;
     }
     error = Reason(ELOOP);
     return false;
