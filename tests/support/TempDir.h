@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 // A fresh directory under the system's temporary directory, removed with everything in it at the end.
@@ -31,8 +31,11 @@ private:
 };
 
 inline std::string ReadFileBytes(const std::string& path) {
+    // Not through istreambuf_iterator: GCC 12 at -O2 warns falsely (-Wnull-dereference) inside it.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
