@@ -1,10 +1,11 @@
 #include "document/CUtilityDoc.h"
 
 #include "document/FileArchive.h"
-#include "document/PhonebookFileIo.h"
+#include "platform/Files.h"
 #include "res/ResourceIds.h"
 #include "ui/MessageService.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
@@ -56,7 +57,8 @@ bool CUtilityDoc::ReadFile(const QString& path) {
         MessageService::Ok(Ids::FrameworkAppTitle, Ids::FailedToOpenDoc, MessageService::Icon::Warning);
     };
     std::string bytes;
-    if (!PhonebookFileIo::Read(path, bytes)) {
+    std::string error;
+    if (platform::ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, error) != platform::ReadStatus::Ok) {
         reportFailure();
         return false;
     }
@@ -88,7 +90,7 @@ bool CUtilityDoc::OnSaveDocument(const QString& path) {
     if (archive.Aborted()) {
         return false; // already reported; the old file was not touched
     }
-    if (!PhonebookFileIo::WriteAtomically(path, archive.Bytes())) {
+    if (!platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), archive.Bytes()).empty()) {
         // The old file stays whole: the new content went to a temporary file that was never renamed.
         MessageService::Ok(Ids::WriteFailedCaption, Ids::WriteFailedText, MessageService::Icon::Error);
         return false;
