@@ -67,6 +67,16 @@ void PhonebookList::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void PhonebookList::mousePressEvent(QMouseEvent* event) {
+    // A click on the empty area below the rows deselects every row, as a report list does; a double
+    // click there then means "add".
+    bool extend = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (!indexAt(event->position().toPoint()).isValid() && !extend) {
+        clearSelection();
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void PhonebookList::mouseDoubleClickEvent(QMouseEvent* event) {
     // Let the list select what was clicked first; the view then decides by the selected-row count.
     QTableView::mouseDoubleClickEvent(event);
