@@ -92,8 +92,14 @@ CMainFrame::CMainFrame(DocumentManager& manager, AppCommands appCommands, QWidge
 }
 
 CMainFrame::~CMainFrame() {
-    // The phonebook windows go before the rest of the frame, each with its view and its document.
-    for (CChildFrame* child : ChildFrames()) {
+    // The phonebook windows go before the rest of the frame, each with its view and its document, and
+    // without telling a frame that is half gone (a closed window may still wait for its deletion).
+    disconnect(mdiArea_, nullptr, this, nullptr);
+    for (CChildFrame* child : findChildren<CChildFrame*>()) {
+        disconnect(child, nullptr, this, nullptr);
+        if (child->View()) {
+            disconnect(child->View(), nullptr, this, nullptr);
+        }
         delete child;
     }
 }
@@ -224,6 +230,7 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
     mdiArea_->addSubWindow(child);
     connect(child->View(), &CUtilityView::commandStateChanged, this, &CMainFrame::UpdateCommandStates);
     connect(child, &QObject::destroyed, this, [this] { OnActiveChildChanged(); });
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle);
     child->showMaximized();
     ActivateChild(child);
     child->View()->OnUpdate(); // the first refresh fills the number list
@@ -247,12 +254,12 @@ void CMainFrame::OnActiveChildChanged() {
 }
 
 void CMainFrame::UpdateFrameTitle() {
-    // As the framework adds the active document's title: "App - title" for a normal window; a maximized
-    // window's title is shown in brackets by the MDI area itself.
+    // As the framework adds the active document's title: "App - title" for a normal window, and
+    // "App - [title]" when the phonebook window is maximized into the main window.
     QString title = StringTable::Text(Ids::AppTitle);
-    CChildFrame* child = ActiveChild();
-    if (child && !child->isMaximized()) {
-        title += QStringLiteral(" - ") + child->Document()->GetTitle();
+    if (CChildFrame* child = ActiveChild()) {
+        const QString& document = child->Document()->GetTitle();
+        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(document) : QStringLiteral(" - ") + document;
     }
     setWindowTitle(title);
 }
