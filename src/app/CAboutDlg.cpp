@@ -34,8 +34,11 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
+    // The dialog's layout in dialog units; the two centred texts span the whole width around the same
+    // centre, so a font wider than the original one does not cut them, and the version line may wrap
+    // at its ideographic spaces onto a second line.
     DialogUnits du(fontMetrics());
-    setFixedSize(du.Rect(0, 0, 187, 81).size());
+    setFixedSize(du.Rect(0, 0, 187, 85).size());
 
     auto* icon = new QLabel(this);
     icon->setPixmap(ToolbarIcons::Application().pixmap(32, 32));
@@ -45,22 +48,23 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     product_->setObjectName(QStringLiteral("productName")); // control 1014
     product_->setText(StringTable::Text(Ids::AppTitle));
     product_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    product_->setGeometry(du.Rect(56, 10, 72, 10));
+    product_->setGeometry(du.Rect(0, 10, 187, 10));
 
     version_->setObjectName(QStringLiteral("versionText")); // control 1015
     version_->setText(VersionText());
     version_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    version_->setGeometry(du.Rect(38, 23, 107, 8));
+    version_->setWordWrap(true);
+    version_->setGeometry(du.Rect(33, 21, 121, 18));
 
     copyright_->setObjectName(QStringLiteral("copyright")); // control 1016
     copyright_->setText(StringTable::Text(Ids::Copyright));
     copyright_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    copyright_->setGeometry(du.Rect(33, 35, 134, 16));
+    copyright_->setGeometry(du.Rect(33, 40, 134, 12));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
-    ok->setGeometry(du.Rect(68, 57, 50, 16));
+    ok->setGeometry(du.Rect(68, 61, 50, 16));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -61,6 +61,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
         std::fprintf(stderr, "no phonebook window to photograph\n");
         return 1;
     }
+    std::fprintf(stderr, "main window title: %s\n", qPrintable(frame->windowTitle()));
     bool ok = Save(frame->grab(), dir, QStringLiteral("01-number-order.png"));
 
     emit view->NumberList()->Header()->sectionClicked(2); // by reading

@@ -37,7 +37,10 @@ QPixmap SortHeader::TrianglePixmap(bool up) {
 }
 
 void SortHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    // The style leaves the painter clipped to the title it drew, so its state is kept apart.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
     if (logicalIndex != column_) {
         return;
     }
@@ -48,7 +51,5 @@ void SortHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     if (x + 9 > rect.right() - 1) {
         x = rect.right() - 10; // a narrow column still shows the mark
     }
-    painter->save();
     painter->drawPixmap(x, y, TrianglePixmap(ascending_));
-    painter->restore();
 }

@@ -441,3 +441,37 @@ TEST(SortHeaderPicture, TrianglesAreNineBySixBlackOnClear) {
 }
 
 } // namespace
+
+namespace {
+
+// Black pixels in the header section of a column, where only the sort mark is black (titles are drawn
+// in the palette's text colour, which the test sets apart).
+int BlackPixels(PhonebookList* list, int column) {
+    QHeaderView* header = list->horizontalHeader();
+    QImage image = header->grab().toImage();
+    int count = 0;
+    int left = header->sectionViewportPosition(column);
+    for (int x = left; x < left + header->sectionSize(column); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) == Qt::black) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(ViewTest, SortMarkIsDrawnRightOfTheTitle) {
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0, 0, 200));
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 200));
+    view->NumberList()->horizontalHeader()->setPalette(palette);
+    view->OnUpdate();
+    EXPECT_EQ(BlackPixels(view->NumberList(), 0), 9 + 7 + 5 + 3 + 1);
+    EXPECT_EQ(BlackPixels(view->NumberList(), 2), 0);
+    ClickHeader(view->NumberList(), 2);
+    EXPECT_EQ(BlackPixels(view->NumberList(), 0), 0);
+    EXPECT_EQ(BlackPixels(view->NumberList(), 2), 9 + 7 + 5 + 3 + 1);
+}
+
+} // namespace
