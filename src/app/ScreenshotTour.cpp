@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -19,6 +20,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +41,22 @@ bool Save(const QPixmap& pixmap, const QDir& dir, const QString& name) {
     return ok;
 }
 
+// Milliseconds since the process started (the kernel's start time, in clock ticks since boot), so the
+// figure includes loading the libraries before main.
+long MillisecondsSinceProcessStart() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    QByteArray line = stat.readAll();
+    // Fields after the command name (which may hold spaces) start after the last ')'; starttime is field 22.
+    QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    double startTicks = fields.value(19).toDouble();
+    double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    return static_cast<long>((upSeconds - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0);
+}
+
 QPixmap GrabScreen(const QRect& area) {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()) : QPixmap();
@@ -53,6 +71,8 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
         return 1;
     }
     CMainFrame* frame = app.MainFrame();
+    QCoreApplication::processEvents(); // the first window is painted
+    std::fprintf(stderr, "start-up to the first window: %ld ms\n", MillisecondsSinceProcessStart());
     frame->move(0, 0);
     frame->resize(1180, 720);
     Settle();
