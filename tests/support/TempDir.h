@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 // A fresh directory under the system's temporary directory, removed with everything in it at the end.
@@ -32,7 +33,9 @@ private:
 
 inline std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes; // not istreambuf_iterator: g++ 12 -O2 warns of a null dereference inside it
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {

@@ -247,8 +247,8 @@ void TerminalProtocol::SendDataFrame(int k, std::vector<std::uint8_t> prefix, st
     bool corrupt = options_.corruptFrame == k;
     auto frame = Frame(more, std::span<const std::uint8_t>(image_.data() + offset, n), corrupt);
     prefix.insert(prefix.end(), frame.begin(), frame.end());
-    Log("-> data frame " + std::to_string(k) + "/" + std::to_string(kFrameCount) + ", " + std::to_string(n) +
-        " bytes" + (more ? ", more follow" : ", the last") + (corrupt ? ", WRONG CHECKSUM" : ""));
+    Log("-> data frame " + std::to_string(k) + "/" + std::to_string(kFrameCount) + ", " + std::to_string(n) + " bytes" +
+        (more ? ", more follow" : ", the last") + (corrupt ? ", WRONG CHECKSUM" : ""));
     out.push_back({std::move(prefix), 0, false});
     framesMoved_ = k;
     if (!more) {
