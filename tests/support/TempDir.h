@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -32,10 +31,11 @@ private:
 };
 
 inline std::string ReadFileBytes(const std::string& path) {
+    // Not through istreambuf_iterator: GCC 12 at -O2 warns falsely (-Wnull-dereference) inside it.
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes; // not istreambuf_iterator: g++ 12 -O2 warns of a null dereference inside it
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {

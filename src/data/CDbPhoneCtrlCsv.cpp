@@ -1,0 +1,160 @@
+// The phonebook file reader and writer of the store: LoadCsv and SaveCsv.
+#include "data/CDbPhoneCtrl.h"
+
+#include "data/CsvLine.h"
+#include "data/FieldRules.h"
+#include "data/KanaRows.h"
+#include "data/LineCursor.h"
+#include "data/StoreResult.h"
+
+#include <cstdio>
+
+namespace {
+
+// Files of other programs announce their columns with a layout line; see TakeLayoutLine.
+enum class Layout { Native, NameFirst, GroupFirst };
+
+// The layout words, in Shift-JIS.
+constexpr std::string_view kNumberHeading = "\x3B\x94\xD4\x8D\x86";             // ;番号
+constexpr std::string_view kNameHeading = "\x96\xBC\x91\x4F";                   // 名前
+constexpr std::string_view kNameNsHeading = "\x96\xBC\x91\x4F\x82\x6D\x82\x72"; // 名前ＮＳ
+constexpr std::string_view kGroupHeading = "\x83\x4F\x83\x8B\x81\x5B\x83\x76";  // グループ
+
+// A line of a foreign layout needs this many columns.
+constexpr std::size_t kForeignColumns = 7;
+
+// True when the line whose first field this is announces a layout (or is a heading to skip): it is not an
+// entry. The layout changes as the heading says.
+bool TakeLayoutLine(std::string_view first, bool commaSeparated, Layout& layout) {
+    if (!commaSeparated && first == kNumberHeading) {
+        return true;
+    }
+    if ((commaSeparated && first == kNameHeading) || first == kNameNsHeading) {
+        layout = Layout::NameFirst;
+        return true;
+    }
+    if (commaSeparated && first == kGroupHeading) {
+        layout = Layout::GroupFirst;
+        return true;
+    }
+    return false;
+}
+
+// The field list of a foreign line: the count of lines since the layout line stands in for the memory
+// number, and the group is 1. Columns are 1-based in the comments.
+void ForeignFields(FieldList& raw, Layout layout, int lineCount, FieldList& fields) {
+    // name, reading, phone 1, phone 2, phone 3
+    static constexpr std::size_t kNameFirst[] = {0, 1, 2, 4, 6};  // columns 1 2 3 5 7
+    static constexpr std::size_t kGroupFirst[] = {2, 3, 4, 5, 6}; // columns 3 4 5 6 7
+    const std::size_t* columns = layout == Layout::NameFirst ? kNameFirst : kGroupFirst;
+    fields.clear();
+    fields.push_back(std::to_string(lineCount));
+    for (int i = 0; i < 5; ++i) {
+        fields.push_back(std::move(raw[columns[i]]));
+    }
+    fields.emplace_back(1, '1');
+}
+
+std::string FourDigits(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", number);
+    return text;
+}
+
+} // namespace
+
+int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* refusedLine) {
+    if (refusedLine) {
+        *refusedLine = 0;
+    }
+    LineCursor lines(fileBytes);
+    std::string_view line;
+    FieldList fields;
+    FieldList raw;
+    // Checks a line's fields and adds the entry. A refused line ends the load; a store that does not take
+    // the entry does not.
+    auto addLine = [&](FieldList& checked) {
+        int rc = CheckFields(checked);
+        if (rc != StoreResult::Ok) {
+            if (refusedLine) {
+                *refusedLine = lines.LineNumber();
+            }
+            return rc;
+        }
+        AddEntry(EntryFromFields(checked));
+        return static_cast<int>(StoreResult::Ok);
+    };
+
+    // Pass 1: every line that has a memory number.
+    Layout layout = Layout::Native;
+    int lineCount = 0;
+    int deferred = 0;
+    while (lines.Next(line)) {
+        if (layout != Layout::Native) {
+            ++lineCount;
+            SplitLine(line, raw, commaSeparated, layout == Layout::NameFirst ? QuotePairs::Dropped : QuotePairs::One);
+            if (raw.size() < kForeignColumns) {
+                throw CsvFormatError(lines.LineNumber(), "line " + std::to_string(lines.LineNumber()) + " has " +
+                                                             std::to_string(raw.size()) +
+                                                             " columns where its layout needs seven");
+            }
+            ForeignFields(raw, layout, lineCount, fields);
+        } else {
+            SplitLine(line, fields, commaSeparated);
+        }
+        if (TakeLayoutLine(fields.front(), commaSeparated, layout)) {
+            continue;
+        }
+        if (fields.front().empty()) {
+            ++deferred;
+            continue;
+        }
+        if (int rc = addLine(fields)) {
+            return rc;
+        }
+    }
+    if (deferred == 0) {
+        return StoreResult::Ok;
+    }
+
+    // Pass 2, over the file again: the lines without a memory number get the smallest free ones in line order.
+    // Lines of a foreign layout always carry their line count as a number, so pass 1 loaded them all.
+    lines.Rewind();
+    layout = Layout::Native;
+    std::string first;
+    while (lines.Next(line)) {
+        if (layout != Layout::Native) {
+            continue;
+        }
+        CsvLine cursor(line, Separator(commaSeparated));
+        cursor.NextField(first);
+        TrimField(first);
+        if (TakeLayoutLine(first, commaSeparated, layout) || !first.empty()) {
+            continue;
+        }
+        const int number = FirstFreeNumber();
+        if (number == 0) {
+            continue; // all 1000 numbers in use: the line is skipped
+        }
+        SplitLine(line, fields, commaSeparated);
+        fields.front() = FourDigits(number);
+        if (int rc = addLine(fields)) {
+            return rc;
+        }
+    }
+    return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::SaveCsv(std::string& out, bool commaSeparated) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(usedNumbers_.count()) * 96);
+    int rc = ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true, [&](const PhoneEntry& entry) {
+        text += JoinFields(FieldsFromEntry(entry), commaSeparated);
+        text += "\r\n";
+    });
+    if (rc != StoreResult::Ok) {
+        return rc;
+    }
+    out = std::move(text);
+    return StoreResult::Ok;
+}

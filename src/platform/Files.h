@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Whole-file reading and atomic writing of the user's files (phonebooks, images). No Qt; callable from any
+// thread, each call on its own path.
+namespace platform {
+
+enum class ReadStatus {
+    Ok,
+    OpenFailed, // missing, not permitted, a directory
+    ReadFailed, // the file opened but reading it failed part-way
+    TooLarge,   // longer than the caller's limit (a device file or a runaway file)
+};
+
+// A file larger than this is no phonebook; reading stops there instead of filling the memory.
+inline constexpr std::size_t kDefaultReadLimit = 64u << 20;
+
+// Reads the whole file into bytes. On failure bytes is empty and error says what went wrong, with the path.
+ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
+                         std::size_t maxBytes = kDefaultReadLimit);
+
+// Replaces the file with bytes so that it is either the old file or the whole new one, never a mixture:
+// a temporary file beside it is written fully, synced, and renamed over it. A symbolic link is followed and
+// its target replaced. The old file's permission bits are kept; a new file gets 0666 less the umask.
+// On failure the old file is untouched, the temporary file is gone, and the returned text says what went
+// wrong; an empty text means success.
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+} // namespace platform

@@ -1,0 +1,61 @@
+#include "support/Sjis.h"
+#include "support/TempDir.h"
+
+#include "data/CCsvFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<FieldList>;
+
+Lines ReadAll(CCsvFile& file) {
+    Lines lines;
+    FieldList fields{"left over"};
+    while (file.ReadFields(fields)) {
+        lines.push_back(fields);
+        EXPECT_EQ(file.LineNumber(), static_cast<int>(lines.size()));
+    }
+    EXPECT_TRUE(fields.empty());
+    return lines;
+}
+
+TEST(CCsvFile, ReadsEveryLineAsDataWithTheOrdinaryQuoteRule) {
+    TempDir dir;
+    // A layout line is data here, and doubled quotes give one quote after it too.
+    WriteFileBytes(dir.file("import.csv"), Sjis("名前,a\r\n\"x\"\"y\", z \r\n\n0001\t2,\"3,4\"\n;番号\t1\r\n,last"));
+    CCsvFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(dir.file("import.csv"), &error)) << error;
+    const Lines expected = {{Sjis("名前"), "a"}, {"x\"y", "z"},      {""},
+                            {"0001\t2", "3,4"},  {Sjis(";番号\t1")}, {"", "last"}};
+    EXPECT_EQ(ReadAll(file), expected);
+
+    file.SeekToBegin();
+    EXPECT_EQ(ReadAll(file), expected);
+
+    file.Close();
+    FieldList fields{"left over"};
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.ReadFields(fields));
+    EXPECT_TRUE(fields.empty());
+}
+
+TEST(CCsvFile, OpenFailsForAMissingFileWithAReason) {
+    TempDir dir;
+    CCsvFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(dir.file("missing.csv"), &error));
+    EXPECT_NE(error.find("missing.csv"), std::string::npos) << error;
+    FieldList fields;
+    EXPECT_FALSE(file.ReadFields(fields));
+}
+
+TEST(CCsvFile, AnEmptyFileHasNoLines) {
+    CCsvFile file;
+    file.OpenBytes("");
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_TRUE(ReadAll(file).empty());
+}
+
+} // namespace
