@@ -1,0 +1,201 @@
+#include "cli/TransferCommands.h"
+
+#include "data/CDbPhoneCtrl.h"
+#include "data/DeviceImage.h"
+#include "data/StoreResult.h"
+#include "link/CTransferLink.h"
+#include "link/CUtiCtrl.h"
+#include "link/LinkResult.h"
+#include "platform/Event.h"
+#include "platform/Files.h"
+
+#include <atomic>
+#include <csignal>
+#include <exception>
+#include <string_view>
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) {
+    g_interrupted = 1;
+}
+
+// Ctrl+C only raises a flag while a transfer runs; the main thread turns it into the progress dialog's
+// cancel, so the link still ends properly (end frame sent, port closed).
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        g_interrupted = 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnInterrupt;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &old_);
+    }
+    ~InterruptGuard() { sigaction(SIGINT, &old_, nullptr); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
+
+struct Arguments {
+    std::string port;
+    std::string file;
+};
+
+bool Parse(const std::vector<std::string>& args, Arguments& parsed) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--port" && i + 1 < args.size() && !args[i + 1].empty()) {
+            parsed.port = args[++i];
+        } else if (parsed.file.empty() && !args[i].empty() && args[i][0] != '-') {
+            parsed.file = args[i];
+        } else {
+            return false;
+        }
+    }
+    return !parsed.file.empty();
+}
+
+bool CommaSeparated(std::string_view path) {
+    return path.size() >= 4 && path.substr(path.size() - 4) == ".csv";
+}
+
+// Runs one transfer to its end, showing progress: the LinkResult.
+int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage& fill, const char* verb,
+             std::ostream& err) {
+    platform::Event ended(platform::Event::Mode::Manual);
+    std::atomic<int> progress{0};
+    std::atomic<int> result{-1};
+    link.SetReportCallback([&](int code, int value) {
+        if (code == CTransferLink::kProgress) {
+            progress = value;
+        } else {
+            result = value;
+            ended.Set();
+        }
+    });
+    link.SetPreparingHooks([&] { err << "preparing the terminal (this can take up to a minute)..." << std::endl; }, {});
+    InterruptGuard interrupts;
+    int r = link.StartTransfer(direction, fill);
+    if (r == LinkResult::kSuccess) {
+        bool cancelled = false;
+        int shown = -1;
+        for (;;) {
+            bool done = ended.Wait(100);
+            if (g_interrupted && !cancelled) {
+                link.Cancel();
+                cancelled = true;
+                err << "\ncancelling after the current frame..." << std::endl;
+            }
+            int p = std::min(progress.load(), static_cast<int>(kDeviceImageSize));
+            if (p != shown) {
+                shown = p;
+                err << '\r' << verb << ": " << p / 1200 << "% (" << p << " of " << kDeviceImageSize << " bytes)"
+                    << std::flush;
+            }
+            if (done) {
+                break;
+            }
+        }
+        err << '\n';
+        r = result;
+    }
+    link.StopLink();
+    return r;
+}
+
+int Failed(const char* what, int code, std::ostream& err) {
+    err << what << (code == LinkResult::kCancelled ? " cancelled" : " failed: ") << LinkResultText(code);
+    if (code != LinkResult::kCancelled) {
+        err << " (code " << code << ")";
+    }
+    err << '\n';
+    return 1;
+}
+
+const char* kDownloadUsage = "usage: phonebook-cli download [--port PATH] OUT\n";
+const char* kUploadUsage = "usage: phonebook-cli upload [--port PATH] IN\n";
+
+} // namespace
+
+int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Arguments a;
+    if (!Parse(args, a)) {
+        err << kDownloadUsage;
+        return 2;
+    }
+    CTransferLink link;
+    link.SetPortOverride(a.port);
+    int r = Transfer(link, CTransferLink::kDownload, {}, "download", err);
+    if (r != LinkResult::kSuccess) {
+        return Failed("download", r, err); // OUT is not touched
+    }
+    try {
+        CDbPhoneCtrl store;
+        LoadDeviceImage(link.Image(), store);
+        std::string bytes;
+        if (int s = store.SaveCsv(bytes, CommaSeparated(a.file)); s != StoreResult::Ok) {
+            err << "download: the phonebook could not be stored: " << StoreResult::Describe(s) << '\n';
+            return 1;
+        }
+        if (std::string e = platform::WriteFileAtomically(a.file, bytes); !e.empty()) {
+            err << "download: " << e << '\n';
+            return 1;
+        }
+        out << "downloaded " << store.UsedNumbers().count() << " entries to " << a.file << '\n';
+    } catch (const std::exception& e) {
+        err << "download: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Arguments a;
+    if (!Parse(args, a)) {
+        err << kUploadUsage;
+        return 2;
+    }
+    try {
+        std::string bytes;
+        std::string error;
+        if (platform::ReadWholeFile(a.file, bytes, error) != platform::ReadStatus::Ok) {
+            err << "upload: " << error << '\n';
+            return 1;
+        }
+        CDbPhoneCtrl store;
+        int line = 0;
+        if (int s = store.LoadCsv(bytes, CommaSeparated(a.file), &line); s != StoreResult::Ok) {
+            err << "upload: " << a.file;
+            if (line > 0) {
+                err << ", line " << line;
+            }
+            err << ": " << StoreResult::Describe(s) << '\n';
+            return 1;
+        }
+        const std::size_t entries = store.UsedNumbers().count();
+        if (entries == 0) {
+            err << "upload: " << a.file << " holds no entries; nothing was sent\n";
+            return 1;
+        }
+        CTransferLink link;
+        link.SetPortOverride(a.port);
+        int r = Transfer(
+            link, CTransferLink::kUpload, [&store](DeviceImage& image) { return store.WriteDeviceImage(image); },
+            "upload", err);
+        if (r != LinkResult::kSuccess) {
+            return Failed("upload", r, err);
+        }
+        err << "restarting the terminal; do not unplug the cable" << std::endl;
+        CUtiCtrl restartChannel;
+        CTransferLink::RestartTerminal(restartChannel, a.port);
+        out << "uploaded " << entries << " entries from " << a.file << '\n';
+    } catch (const std::exception& e) {
+        err << "upload: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
