@@ -16,10 +16,12 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// Lock-free, so safe in a signal handler, and safe to read on the main thread whichever thread took the signal.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnInterrupt(int) {
-    g_interrupted = 1;
+    g_interrupted = true;
 }
 
 // Ctrl+C only raises a flag while a transfer runs; the main thread turns it into the progress dialog's
@@ -27,7 +29,7 @@ void OnInterrupt(int) {
 class InterruptGuard {
 public:
     InterruptGuard() {
-        g_interrupted = 0;
+        g_interrupted = false;
         struct sigaction sa {};
         sa.sa_handler = OnInterrupt;
         sigemptyset(&sa.sa_mask);

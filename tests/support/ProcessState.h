@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <thread>
 
 // What a test checks was given back: the threads and the open descriptors of this process.
 inline int CountEntries(const char* dir) {
@@ -11,7 +12,14 @@ inline int CountEntries(const char* dir) {
     return n;
 }
 
+// A sanitizer starts a helper thread of its own with the first thread the process creates: create one
+// first, so that a count taken before the code under test is comparable with one taken after it.
 inline int ThreadCount() {
+    static const bool settled = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)settled;
     return CountEntries("/proc/self/task");
 }
 
