@@ -1,13 +1,13 @@
 #include "cli/TransferCommands.h"
 
-#include "data/CDbPhoneCtrl.h"
+#include "cli/Cli.h"
+#include "cli/CliFiles.h"
+#include "cli/ScratchStore.h"
 #include "data/DeviceImage.h"
-#include "data/StoreResult.h"
 #include "link/CTransferLink.h"
 #include "link/CUtiCtrl.h"
 #include "link/LinkResult.h"
 #include "platform/Event.h"
-#include "platform/Files.h"
 
 #include <atomic>
 #include <csignal>
@@ -61,10 +61,6 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed) {
     return !parsed.file.empty();
 }
 
-bool CommaSeparated(std::string_view path) {
-    return path.size() >= 4 && path.substr(path.size() - 4) == ".csv";
-}
-
 // Runs one transfer to its end, showing progress: the LinkResult.
 int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage& fill, const char* verb,
              std::ostream& err) {
@@ -110,24 +106,20 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
 }
 
 int Failed(const char* what, int code, std::ostream& err) {
-    err << what << (code == LinkResult::kCancelled ? " cancelled" : " failed: ") << LinkResultText(code);
+    err << "phonebook-cli: " << what << (code == LinkResult::kCancelled ? " cancelled" : " failed: ");
     if (code != LinkResult::kCancelled) {
-        err << " (code " << code << ")";
+        err << LinkResultText(code) << " (code " << code << ")";
     }
     err << '\n';
-    return 1;
+    return kCliFailed;
 }
-
-const char* kDownloadUsage = "usage: phonebook-cli download [--port PATH] OUT\n";
-const char* kUploadUsage = "usage: phonebook-cli upload [--port PATH] IN\n";
 
 } // namespace
 
 int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Arguments a;
     if (!Parse(args, a)) {
-        err << kDownloadUsage;
-        return 2;
+        return kCliUsage;
     }
     CTransferLink link;
     link.SetPortOverride(a.port);
@@ -135,69 +127,41 @@ int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (r != LinkResult::kSuccess) {
         return Failed("download", r, err); // OUT is not touched
     }
-    try {
-        CDbPhoneCtrl store;
-        LoadDeviceImage(link.Image(), store);
-        std::string bytes;
-        if (int s = store.SaveCsv(bytes, CommaSeparated(a.file)); s != StoreResult::Ok) {
-            err << "download: the phonebook could not be stored: " << StoreResult::Describe(s) << '\n';
-            return 1;
-        }
-        if (std::string e = platform::WriteFileAtomically(a.file, bytes); !e.empty()) {
-            err << "download: " << e << '\n';
-            return 1;
-        }
-        out << "downloaded " << store.UsedNumbers().count() << " entries to " << a.file << '\n';
-    } catch (const std::exception& e) {
-        err << "download: " << e.what() << '\n';
-        return 1;
+    ScratchStore scratch;
+    LoadDeviceImage(link.Image(), scratch.store());
+    if (!SavePhonebookFile(a.file, scratch.store(), err)) {
+        return kCliFailed;
     }
-    return 0;
+    out << "downloaded " << scratch.store().UsedNumbers().count() << " entries to " << a.file << '\n';
+    return kCliOk;
 }
 
 int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Arguments a;
     if (!Parse(args, a)) {
-        err << kUploadUsage;
-        return 2;
+        return kCliUsage;
     }
-    try {
-        std::string bytes;
-        std::string error;
-        if (platform::ReadWholeFile(a.file, bytes, error) != platform::ReadStatus::Ok) {
-            err << "upload: " << error << '\n';
-            return 1;
-        }
-        CDbPhoneCtrl store;
-        int line = 0;
-        if (int s = store.LoadCsv(bytes, CommaSeparated(a.file), &line); s != StoreResult::Ok) {
-            err << "upload: " << a.file;
-            if (line > 0) {
-                err << ", line " << line;
-            }
-            err << ": " << StoreResult::Describe(s) << '\n';
-            return 1;
-        }
-        const std::size_t entries = store.UsedNumbers().count();
-        if (entries == 0) {
-            err << "upload: " << a.file << " holds no entries; nothing was sent\n";
-            return 1;
-        }
-        CTransferLink link;
-        link.SetPortOverride(a.port);
-        int r = Transfer(
-            link, CTransferLink::kUpload, [&store](DeviceImage& image) { return store.WriteDeviceImage(image); },
-            "upload", err);
-        if (r != LinkResult::kSuccess) {
-            return Failed("upload", r, err);
-        }
-        err << "restarting the terminal; do not unplug the cable" << std::endl;
-        CUtiCtrl restartChannel;
-        CTransferLink::RestartTerminal(restartChannel, a.port);
-        out << "uploaded " << entries << " entries from " << a.file << '\n';
-    } catch (const std::exception& e) {
-        err << "upload: " << e.what() << '\n';
-        return 1;
+    ScratchStore scratch;
+    CDbPhoneCtrl& store = scratch.store();
+    if (!LoadPhonebookFile(a.file, store, err)) {
+        return kCliFailed;
     }
-    return 0;
+    const std::size_t entries = store.UsedNumbers().count();
+    if (entries == 0) {
+        err << "phonebook-cli: " << a.file << " holds no entries; nothing was sent\n";
+        return kCliFailed;
+    }
+    CTransferLink link;
+    link.SetPortOverride(a.port);
+    int r = Transfer(
+        link, CTransferLink::kUpload, [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload",
+        err);
+    if (r != LinkResult::kSuccess) {
+        return Failed("upload", r, err);
+    }
+    err << "restarting the terminal; do not unplug the cable" << std::endl;
+    CUtiCtrl restartChannel;
+    CTransferLink::RestartTerminal(restartChannel, a.port);
+    out << "uploaded " << entries << " entries from " << a.file << '\n';
+    return kCliOk;
 }
