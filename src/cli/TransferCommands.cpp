@@ -9,10 +9,10 @@
 #include "link/LinkResult.h"
 #include "platform/Event.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <exception>
-#include <string_view>
+#include <ostream>
 
 namespace {
 

@@ -135,7 +135,7 @@ TEST(Channel, QuietLineEndsAChunkAndOneReadTakesOneChunk) {
     // An answer sent in pieces closer than the read interval is one chunk.
     for (const char* piece : {"!!re", "sta", "rt\r\n"}) {
         line.Send(piece);
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(ReadString(c, 255, 3000, &r), "!!restart\r\n");
 

@@ -171,16 +171,18 @@ TEST_F(EndToEnd, CancelEndsTheTransferAfterTheCurrentFrame) {
 }
 
 TEST_F(EndToEnd, WakeUpLateOrNever) {
-    ScaledClock faster(20);
-    ScopedClock scoped(faster);
     {
-        StartTerminal({.wakeDelayMs = 1000}); // 20 seconds on the link's clock
+        ScaledClock faster(10);
+        ScopedClock scoped(faster);
+        StartTerminal({.wakeDelayMs = 2000}); // 20 seconds on the link's clock
         CTransferLink link;
         link.SetPortOverride(sim->DevicePath());
         EXPECT_EQ(link.Prepare(), 0);
         link.StopLink();
         ExpectLinkGone();
     }
+    ScaledClock fastest(20); // nothing is answered: the time-outs can be short
+    ScopedClock scoped(fastest);
     SetUp();
     StartTerminal({.wakeNever = true});
     CTransferLink link;

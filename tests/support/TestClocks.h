@@ -60,11 +60,14 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// Makes clock the process's clock for the scope.
+// Makes clock the process's clock for the scope, then puts the previous one back.
 class ScopedClock {
 public:
-    explicit ScopedClock(platform::Clock& clock) { platform::Clock::Set(&clock); }
-    ~ScopedClock() { platform::Clock::Set(nullptr); }
+    explicit ScopedClock(platform::Clock& clock) : previous_(&platform::Clock::Get()) { platform::Clock::Set(&clock); }
+    ~ScopedClock() { platform::Clock::Set(previous_); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    platform::Clock* previous_;
 };
