@@ -66,16 +66,40 @@ std::string QuerySql(int listIndex, int sortColumn, bool ascending) {
     return sql;
 }
 
+// Rows per statement when many entries are added at once: one statement per row costs twice as much.
+constexpr int kBatchRows = 25;
+
+std::string InsertSql(int rows) {
+    std::string sql = std::string("INSERT INTO PHONEBOOK (") + kColumns + ") VALUES ";
+    for (int i = 0; i < rows; ++i) {
+        sql += i == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
+    }
+    return sql;
+}
+
+// Binds the seven columns of the entry from parameter first on. The texts are bound in place: the caller
+// steps and resets the statement while the entry is alive.
+void BindEntry(sqlite::Statement& insert, int first, const PhoneEntry& entry) {
+    insert.BindInt(first, entry.memoryNumber);
+    insert.BindTextNoCopy(first + 1, entry.name);
+    insert.BindTextNoCopy(first + 2, entry.reading);
+    insert.BindTextNoCopy(first + 3, entry.phone1);
+    insert.BindTextNoCopy(first + 4, entry.phone2);
+    insert.BindTextNoCopy(first + 5, entry.phone3);
+    insert.BindInt(first + 6, entry.group);
+}
+
 } // namespace
 
 struct CDbPhoneCtrl::Statements {
     explicit Statements(sqlite::Connection& db)
-        : insert(db, std::string("INSERT INTO PHONEBOOK (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        : insert(db, InsertSql(1)), insertBatch(db, InsertSql(kBatchRows)),
           selectNumber(db, std::string("SELECT rowid, ") + kColumns +
                                " FROM PHONEBOOK WHERE MEMORYNUMBER = ? ORDER BY rowid LIMIT 1"),
           deleteRow(db, "DELETE FROM PHONEBOOK WHERE rowid = ?") {}
 
     sqlite::Statement insert;
+    sqlite::Statement insertBatch;
     sqlite::Statement selectNumber;
     sqlite::Statement deleteRow;
 };
@@ -178,15 +202,46 @@ int CDbPhoneCtrl::AddEntry(const PhoneEntry& entry) {
     }
     sqlite::Statement& insert = statements_->insert;
     insert.Reset();
-    insert.BindInt(1, entry.memoryNumber);
-    insert.BindText(2, entry.name);
-    insert.BindText(3, entry.reading);
-    insert.BindText(4, entry.phone1);
-    insert.BindText(5, entry.phone2);
-    insert.BindText(6, entry.phone3);
-    insert.BindInt(7, entry.group);
+    BindEntry(insert, 1, entry);
     insert.Step();
+    insert.Reset();
     usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
+    return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::AddEntries(const std::vector<PhoneEntry>& entries) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    std::vector<const PhoneEntry*> valid;
+    valid.reserve(entries.size());
+    for (const PhoneEntry& entry : entries) {
+        if (ValidNumber(entry.memoryNumber)) {
+            valid.push_back(&entry);
+        }
+    }
+    sqlite::Transaction transaction(*db_);
+    std::size_t next = 0;
+    sqlite::Statement& batch = statements_->insertBatch;
+    for (; next + kBatchRows <= valid.size(); next += kBatchRows) {
+        batch.Reset();
+        for (std::size_t row = 0; row < kBatchRows; ++row) {
+            BindEntry(batch, 1 + 7 * static_cast<int>(row), *valid[next + row]);
+        }
+        batch.Step();
+        batch.Reset();
+    }
+    sqlite::Statement& insert = statements_->insert;
+    for (; next < valid.size(); ++next) {
+        insert.Reset();
+        BindEntry(insert, 1, *valid[next]);
+        insert.Step();
+        insert.Reset();
+    }
+    transaction.Commit();
+    for (const PhoneEntry* entry : valid) {
+        usedNumbers_.set(static_cast<std::size_t>(entry->memoryNumber - 1));
+    }
     return StoreResult::Ok;
 }
 

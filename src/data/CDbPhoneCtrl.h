@@ -55,6 +55,9 @@ public:
     // Appends the entry and marks its number used. It does not look for an entry with the same number:
     // callers check first. A number outside 1 to 1000 is refused with 7.
     int AddEntry(const PhoneEntry& entry);
+    // Appends the entries in order, as AddEntry would each, in one transaction: all of them or, on an engine
+    // error, none. Entries with a number outside 1 to 1000 are left out.
+    int AddEntries(const std::vector<PhoneEntry>& entries);
     // Fills entry from the first row with the number; leaves it unchanged when there is none. 0 in both cases.
     int GetEntry(int memoryNumber, PhoneEntry& entry);
     // Deletes the first row with the number, if any, and clears its used flag.

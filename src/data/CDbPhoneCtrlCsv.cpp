@@ -7,7 +7,9 @@
 #include "data/LineCursor.h"
 #include "data/StoreResult.h"
 
+#include <bitset>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -61,27 +63,44 @@ std::string FourDigits(int number) {
     return text;
 }
 
-} // namespace
-
-int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* refusedLine) {
-    if (refusedLine) {
-        *refusedLine = 0;
+// The memory numbers taken while a file is read: the store's, and those of the lines accepted so far.
+class TakenNumbers {
+public:
+    explicit TakenNumbers(const std::bitset<kMaxEntries>& used) : used_(used) {}
+    bool IsUsed(int number) const { return number >= 1 && number <= kMaxEntries && used_.test(Bit(number)); }
+    void Take(int number) { used_.set(Bit(number)); }
+    int FirstFree() const {
+        for (int n = 1; n <= kMaxEntries; ++n) {
+            if (!used_.test(Bit(n))) {
+                return n;
+            }
+        }
+        return 0;
     }
+
+private:
+    static std::size_t Bit(int number) { return static_cast<std::size_t>(number - 1); }
+    std::bitset<kMaxEntries> used_;
+};
+
+// The two passes over the file. The entries of the accepted lines go to accepted, in the order the store
+// adds them; returns 0 or the code of the refused line.
+int ReadLines(std::string_view fileBytes, bool commaSeparated, TakenNumbers& taken, std::vector<PhoneEntry>& accepted,
+              int* refusedLine) {
     LineCursor lines(fileBytes);
     std::string_view line;
     FieldList fields;
     FieldList raw;
-    // Checks a line's fields and adds the entry. A refused line ends the load; a store that does not take
-    // the entry does not.
-    auto addLine = [&](FieldList& checked) {
-        int rc = CheckFields(checked);
+    auto acceptLine = [&](FieldList& checked) {
+        int rc = CheckFieldList(checked, [&taken](int number) { return taken.IsUsed(number); });
         if (rc != StoreResult::Ok) {
             if (refusedLine) {
                 *refusedLine = lines.LineNumber();
             }
             return rc;
         }
-        AddEntry(EntryFromFields(checked));
+        accepted.push_back(EntryFromFields(checked));
+        taken.Take(accepted.back().memoryNumber);
         return static_cast<int>(StoreResult::Ok);
     };
 
@@ -109,7 +128,7 @@ int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* 
             ++deferred;
             continue;
         }
-        if (int rc = addLine(fields)) {
+        if (int rc = acceptLine(fields)) {
             return rc;
         }
     }
@@ -118,7 +137,7 @@ int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* 
     }
 
     // Pass 2, over the file again: the lines without a memory number get the smallest free ones in line order.
-    // Lines of a foreign layout always carry their line count as a number, so pass 1 loaded them all.
+    // Lines of a foreign layout always carry their line count as a number, so pass 1 took them all.
     lines.Rewind();
     layout = Layout::Native;
     std::string first;
@@ -132,17 +151,34 @@ int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* 
         if (TakeLayoutLine(first, commaSeparated, layout) || !first.empty()) {
             continue;
         }
-        const int number = FirstFreeNumber();
+        const int number = taken.FirstFree();
         if (number == 0) {
             continue; // all 1000 numbers in use: the line is skipped
         }
         SplitLine(line, fields, commaSeparated);
         fields.front() = FourDigits(number);
-        if (int rc = addLine(fields)) {
+        if (int rc = acceptLine(fields)) {
             return rc;
         }
     }
     return StoreResult::Ok;
+}
+
+} // namespace
+
+int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* refusedLine) {
+    if (refusedLine) {
+        *refusedLine = 0;
+    }
+    // The lines are checked first and their entries added together at the end, in line order: one
+    // transaction instead of a thousand. A file that cannot be read as a phonebook throws before anything
+    // is added; a refused line keeps the entries of the lines before it, as adding them one by one would.
+    TakenNumbers taken(usedNumbers_);
+    std::vector<PhoneEntry> accepted;
+    accepted.reserve(kMaxEntries);
+    const int rc = ReadLines(fileBytes, commaSeparated, taken, accepted, refusedLine);
+    AddEntries(accepted); // a store without a database stores nothing, and the lines still decide the result
+    return rc;
 }
 
 int CDbPhoneCtrl::SaveCsv(std::string& out, bool commaSeparated) {

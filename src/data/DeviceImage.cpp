@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,8 @@ int CDbPhoneCtrl::WriteDeviceImage(DeviceImage& image) {
 
 void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
     store.DeleteAllEntries();
+    std::vector<PhoneEntry> entries;
+    entries.reserve(kImageRecordCount);
     for (std::size_t k = 0; k < kImageRecordCount; ++k) {
         const std::uint8_t* record = image.data() + k * kImageRecordSize;
         PhoneEntry entry;
@@ -78,6 +81,7 @@ void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
         entry.phone2 = TakeText(record, kPhone2);
         entry.phone3 = TakeText(record, kPhone3);
         entry.group = record[kGroupOffset] + 1;
-        store.AddEntry(entry);
+        entries.push_back(std::move(entry));
     }
+    store.AddEntries(entries); // in record order, as adding them one by one would
 }

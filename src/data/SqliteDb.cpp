@@ -34,7 +34,8 @@ Connection::~Connection() { Close(); }
 
 void Connection::Open(const std::string& path) {
     Close();
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         std::string what = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         Close();
@@ -101,6 +102,13 @@ void Statement::BindInt64(int index, long long value) {
 void Statement::BindText(int index, std::string_view text) {
     // Shift-JIS bytes go in unchanged; SQLite stores text bytes as given.
     int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
+        Throw(connection_.handle(), rc);
+    }
+}
+
+void Statement::BindTextNoCopy(int index, std::string_view text) {
+    int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     if (rc != SQLITE_OK) {
         Throw(connection_.handle(), rc);
     }

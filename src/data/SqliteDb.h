@@ -27,7 +27,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens an existing database file for reading and writing, never following a symbolic link.
+    // Opens an existing database file for reading and writing, never following a symbolic link. The
+    // connection is used by one thread only, so SQLite's own locking is left out.
     void Open(const std::string& path);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
@@ -56,6 +57,8 @@ public:
     void BindInt(int index, int value);
     void BindInt64(int index, long long value);
     void BindText(int index, std::string_view text);
+    // Binds the text without copying it: it must stay alive and unchanged until the statement is reset.
+    void BindTextNoCopy(int index, std::string_view text);
     // Executes one step: true when a row is available.
     bool Step();
     // Clears the bindings and makes the statement ready to run again.

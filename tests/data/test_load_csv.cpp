@@ -149,6 +149,15 @@ TEST_F(LoadCsvTest, AShortForeignLineFailsTheReadNotTheLine) {
     } catch (const CsvFormatError& error) {
         EXPECT_EQ(error.line(), 3);
     }
+    EXPECT_TRUE(Stored().empty()) << "a file that is no phonebook left entries behind";
+    EXPECT_EQ(store.FirstFreeNumber(), 1);
+}
+
+// The entries of the lines before a refused one stay, as the store got them; the caller throws them away.
+TEST_F(LoadCsvTest, ARefusedLineKeepsTheEntriesBeforeIt) {
+    EXPECT_EQ(Load("0002,b\n0001,a\n0002,c\n,d\n"), StoreResult::NumberInUse);
+    EXPECT_EQ(Numbers(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(store.IsNumberUsed(2));
 }
 
 std::string Fixture(const std::string& name) {

@@ -1,0 +1,211 @@
+// Speed of phonebook files and the terminal's image with a full phonebook of 1000 entries. Besides the
+// times, the program reports how much a load costs next to merely reading the file and splitting its lines
+// into fields: the store's part of a load should stay a small multiple of that.
+#include "data/CDbPhoneCtrl.h"
+#include "data/CsvLine.h"
+#include "data/DeviceImage.h"
+#include "data/LineCursor.h"
+#include "platform/Files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+class BenchDir {
+public:
+    BenchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pbbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::abort();
+        }
+        path = pattern;
+    }
+    ~BenchDir() { std::filesystem::remove_all(path); }
+    BenchDir(const BenchDir&) = delete;
+    BenchDir& operator=(const BenchDir&) = delete;
+    std::string path;
+};
+
+BenchDir& Dir() {
+    static BenchDir dir;
+    return dir;
+}
+
+PhoneEntry SampleEntry(int n) {
+    // Readings spread over every kana row, names of four full-width characters, some with a comma.
+    std::string reading(1, static_cast<char>(0xA6 + n % 56));
+    reading += "\xB1\xB2\xB3";
+    std::string name = n % 10 == 0 ? "\x8E\x52\x93\x63, \x91\xBE\x98\x59" : "\x8E\x52\x93\x63\x91\xBE\x98\x59";
+    return PhoneEntry{n, name, reading, "0312345678", "09011112222", n % 3 ? "" : "#*P", 1 + n % 9};
+}
+
+void FillStore(CDbPhoneCtrl& store) {
+    for (int n = 1; n <= 1000; ++n) {
+        store.AddEntry(SampleEntry(n));
+    }
+}
+
+// A 1000-entry phonebook file written by SaveCsv; comma or TAB.
+const std::string& SampleFile(bool comma) {
+    static std::map<bool, std::string> paths;
+    auto it = paths.find(comma);
+    if (it == paths.end()) {
+        CDbPhoneCtrl store(Dir().path);
+        FillStore(store);
+        std::string bytes;
+        store.SaveCsv(bytes, comma);
+        std::string path = Dir().path + (comma ? "/sample.csv" : "/sample.txt");
+        if (!platform::WriteFileAtomically(path, bytes).empty()) {
+            std::abort();
+        }
+        it = paths.emplace(comma, path).first;
+    }
+    return it->second;
+}
+
+std::string ReadSample(bool comma) {
+    std::string bytes;
+    std::string error;
+    if (platform::ReadWholeFile(SampleFile(comma), bytes, error) != platform::ReadStatus::Ok) {
+        std::abort();
+    }
+    return bytes;
+}
+
+// The floor under a load: read the file and split every line into trimmed fields, nothing more.
+void BM_ReadAndSplit(benchmark::State& state) {
+    const bool comma = state.range(0) != 0;
+    SampleFile(comma);
+    FieldList fields;
+    for (auto _ : state) {
+        std::string bytes = ReadSample(comma);
+        LineCursor lines(bytes);
+        std::string_view line;
+        while (lines.Next(line)) {
+            SplitLine(line, fields, comma);
+            benchmark::DoNotOptimize(fields.data());
+        }
+    }
+    state.SetLabel(comma ? "comma" : "TAB");
+}
+BENCHMARK(BM_ReadAndSplit)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Opening a phonebook: read the file and load it into an empty store whose database exists.
+void BM_LoadCsv(benchmark::State& state) {
+    const bool comma = state.range(0) != 0;
+    SampleFile(comma);
+    std::unique_ptr<CDbPhoneCtrl> store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.reset();
+        store = std::make_unique<CDbPhoneCtrl>(Dir().path);
+        store->DeleteAllEntries(); // creates the database file and its table
+        state.ResumeTiming();
+        std::string bytes = ReadSample(comma);
+        if (store->LoadCsv(bytes, comma) != 0) {
+            state.SkipWithError("the sample was refused");
+        }
+    }
+    state.SetLabel(comma ? "comma" : "TAB");
+}
+BENCHMARK(BM_LoadCsv)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveCsv(benchmark::State& state) {
+    const bool comma = state.range(0) != 0;
+    CDbPhoneCtrl store(Dir().path);
+    FillStore(store);
+    std::string bytes;
+    for (auto _ : state) {
+        store.SaveCsv(bytes, comma);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetLabel(comma ? "comma" : "TAB");
+}
+BENCHMARK(BM_SaveCsv)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Saving to disk as the program does: SaveCsv, then the temporary file written, synced and renamed.
+void BM_SaveFile(benchmark::State& state) {
+    CDbPhoneCtrl store(Dir().path);
+    FillStore(store);
+    const std::string path = Dir().path + "/saved.csv";
+    std::string bytes;
+    for (auto _ : state) {
+        store.SaveCsv(bytes, true);
+        if (!platform::WriteFileAtomically(path, bytes).empty()) {
+            state.SkipWithError("the save failed");
+        }
+    }
+}
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteDeviceImage(benchmark::State& state) {
+    CDbPhoneCtrl store(Dir().path);
+    FillStore(store);
+    auto image = std::make_unique<DeviceImage>();
+    for (auto _ : state) {
+        image->fill(0);
+        store.WriteDeviceImage(*image);
+        benchmark::DoNotOptimize(image->data());
+    }
+}
+BENCHMARK(BM_WriteDeviceImage)->Unit(benchmark::kMicrosecond);
+
+// After a download: the store's 1000 entries replaced by the image's 1000.
+void BM_LoadDeviceImage(benchmark::State& state) {
+    CDbPhoneCtrl store(Dir().path);
+    FillStore(store);
+    auto image = std::make_unique<DeviceImage>();
+    store.WriteDeviceImage(*image);
+    for (auto _ : state) {
+        LoadDeviceImage(*image, store);
+    }
+}
+BENCHMARK(BM_LoadDeviceImage)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps the fastest CPU seconds per iteration of every benchmark for the ratios: on a
+// shared machine the fastest repetition is the one least disturbed by others
+// (--benchmark_repetitions=10 steadies the figure).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                auto [it, added] = seconds.emplace(run.benchmark_name(), perIteration);
+                if (!added && perIteration < it->second) {
+                    it->second = perIteration;
+                }
+            }
+        }
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* arg : {"1", "0"}) {
+        auto load = reporter.seconds.find(std::string("BM_LoadCsv/") + arg);
+        auto floor = reporter.seconds.find(std::string("BM_ReadAndSplit/") + arg);
+        if (load != reporter.seconds.end() && floor != reporter.seconds.end() && floor->second > 0) {
+            std::printf("load / read-and-split (%s): %.1f (goal: at most 5)\n", *arg == '1' ? "comma" : "TAB",
+                        load->second / floor->second);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The command-line companion phonebook-cli: for users who script backups and conversions, and for tests.
+// It links the data library (and the link library for the terminal's commands), never Qt. Runs on the
+// calling thread.
+
+// Exit statuses of every subcommand.
+inline constexpr int kCliOk = 0;
+inline constexpr int kCliFailed = 1; // refused input, or a file that could not be read or written
+inline constexpr int kCliUsage = 2;  // wrong command or arguments
+
+// One subcommand: a row of the table in Cli.cpp.
+struct CliCommand {
+    const char* name;
+    const char* arguments; // as shown in the usage text, e.g. "IN OUT"
+    const char* summary;
+    std::size_t minArguments;
+    std::size_t maxArguments;
+    // Runs with the arguments after the subcommand's name, whose count is already checked. Returns an exit
+    // status; kCliUsage makes RunCli print the subcommand's usage line.
+    int (*run)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+};
+
+// The whole program: argv[1] names the subcommand. Results go to out, messages to err.
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -1,0 +1,74 @@
+#include "cli/CliFiles.h"
+
+#include "data/CsvLine.h"
+#include "data/StoreResult.h"
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <ostream>
+
+bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err) {
+    std::string bytes;
+    std::string error;
+    if (platform::ReadWholeFile(path, bytes, error) != platform::ReadStatus::Ok) {
+        err << "phonebook-cli: " << error << "\n";
+        return false;
+    }
+    int line = 0;
+    int code = 0;
+    try {
+        code = store.LoadCsv(bytes, IsCommaSeparatedPath(path), &line);
+    } catch (const CsvFormatError& format) {
+        err << "phonebook-cli: " << path << ": not a phonebook file: " << format.what() << "\n";
+        return false;
+    }
+    if (code != StoreResult::Ok) {
+        err << "phonebook-cli: " << path << ": line " << line << " refused: " << StoreResult::Describe(code)
+            << " (code " << code << ")\n";
+        if (!IsCommaSeparatedPath(path) && bytes.find(',') != std::string::npos) {
+            err << "phonebook-cli: note: only a name ending in .csv (lower case) is read as comma-separated\n";
+        }
+        return false;
+    }
+    return true;
+}
+
+bool SavePhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err) {
+    std::string bytes;
+    if (int code = store.SaveCsv(bytes, IsCommaSeparatedPath(path))) {
+        err << "phonebook-cli: cannot save " << path << ": " << StoreResult::Describe(code) << "\n";
+        return false;
+    }
+    return WriteWholeFile(path, bytes, err);
+}
+
+bool ReadImageFile(const std::string& path, DeviceImage& image, std::ostream& err) {
+    std::string bytes;
+    std::string error;
+    const platform::ReadStatus status = platform::ReadWholeFile(path, bytes, error, kDeviceImageSize);
+    if (status == platform::ReadStatus::TooLarge) {
+        err << "phonebook-cli: " << path << ": not a terminal phonebook image: larger than its " << kDeviceImageSize
+            << " bytes\n";
+        return false;
+    }
+    if (status != platform::ReadStatus::Ok) {
+        err << "phonebook-cli: " << error << "\n";
+        return false;
+    }
+    if (bytes.size() != kDeviceImageSize) {
+        err << "phonebook-cli: " << path << ": not a terminal phonebook image: " << bytes.size()
+            << " bytes where an image has " << kDeviceImageSize << "\n";
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::ostream& err) {
+    const std::string error = platform::WriteFileAtomically(path, bytes);
+    if (!error.empty()) {
+        err << "phonebook-cli: " << error << "\n";
+        return false;
+    }
+    return true;
+}

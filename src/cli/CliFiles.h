@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/CDbPhoneCtrl.h"
+#include "data/DeviceImage.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+// Reading and writing the user's files for the subcommands, with messages in plain words on err. Every
+// write replaces its file whole or leaves it as it was. Called on the companion's one thread.
+
+// Loads the phonebook file into the (empty) store as the program opens it: comma or TAB by the name.
+// False, with the reason and the refused line on err, when the program would refuse it.
+bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err);
+
+// Saves the store as a phonebook file, comma or TAB by the name.
+bool SavePhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err);
+
+// Reads a file that must be a whole terminal image of exactly 120000 bytes.
+bool ReadImageFile(const std::string& path, DeviceImage& image, std::ostream& err);
+
+// Writes bytes as the whole new content of the file.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::ostream& err);
