@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/FileCommands.h"
+#include "cli/TransferCommands.h"
 
 #include <exception>
 #include <ostream>
@@ -16,13 +17,17 @@ const CliCommand kCommands[] = {
      RunToImage},
     {"from-image", "IN OUT", "save the phonebook of the terminal's image IN as the phonebook file OUT", 2, 2,
      RunFromImage},
+    {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT", 1, 3,
+     RunDownloadCommand},
+    {"upload", "[--port PATH] IN", "send the phonebook IN to the terminal, which then restarts", 1, 3,
+     RunUploadCommand},
 };
 
 void PrintUsage(std::ostream& stream) {
     stream << "usage: phonebook-cli COMMAND ARGUMENTS\n\n";
     for (const CliCommand& command : kCommands) {
         std::string head = std::string(command.name) + " " + command.arguments;
-        stream << "  " << head << std::string(head.size() < 20 ? 20 - head.size() : 1, ' ') << command.summary << "\n";
+        stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
     }
     stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated.\n"
               "Exit status: 0 done, 1 refused or failed, 2 wrong command or arguments.\n";

@@ -1,0 +1,112 @@
+#include "app/CUtilityApp.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "document/DocumentManager.h"
+#include "platform/InstanceLock.h"
+#include "platform/OsVersion.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+#include "ui/MessageService.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+CUtilityApp::CUtilityApp(QString lockName, QObject* parent)
+    : QObject(parent),
+      lockName_(lockName.isEmpty() ? QString::fromLatin1(platform::InstanceLock::kProgramName) : std::move(lockName)),
+      osVersionClass_([] { return platform::GetOsVersionClass(); }),
+      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+
+CUtilityApp::~CUtilityApp() {
+    // The windows (and with them the views and documents) go before the document manager.
+    mainFrame_.reset();
+    documents_.reset();
+}
+
+QString CUtilityApp::ManualFileName() {
+    return QString::fromUtf8("Brisolet用電話帳編集ソフト_マニュアル.pdf");
+}
+
+bool CUtilityApp::InitInstance(const CommandLine& commandLine) {
+    lock_ = std::make_unique<platform::InstanceLock>(lockName_.toStdString());
+    if (!lock_->Acquired()) {
+        MessageService::Ok(Ids::SecondStartCaption, Ids::SecondStartText, MessageService::Icon::Warning);
+        return false;
+    }
+    if (osVersionClass_() < 8) {
+        MessageService::Ok(Ids::OsRefusedCaption, Ids::OsRefusedText, MessageService::Icon::Error);
+        return false;
+    }
+
+    documents_ = std::make_unique<DocumentManager>();
+    documents_->SetPortPath(commandLine.port);
+    CMainFrame::AppCommands commands{[this](int id) { return OnCommand(id); },
+                                     [this](int id) { return HandlesCommand(id); }};
+    mainFrame_ = std::make_unique<CMainFrame>(*documents_, commands);
+    mainFrame_->resize(1100, 700);
+
+    if (commandLine.file.isEmpty()) {
+        // A phonebook that cannot start (no store slot) still leaves the main window open.
+        documents_->OnFileNew();
+    } else if (!documents_->OpenDocumentFile(commandLine.file)) {
+        return false; // its message was shown
+    }
+    mainFrame_->show();
+    return true;
+}
+
+int CUtilityApp::ExitInstance() {
+    lock_.reset();
+    return 0;
+}
+
+bool CUtilityApp::HandlesCommand(int commandId) const {
+    switch (commandId) {
+    case Cmd::FileNew:
+    case Cmd::FileOpen:
+    case Cmd::About:
+    case Cmd::Manual:
+    case Cmd::ManualNoDocument:
+    case Cmd::Download: // without a phonebook: starts one and downloads into it
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CUtilityApp::OnCommand(int commandId) {
+    switch (commandId) {
+    case Cmd::FileNew:
+        documents_->OnFileNew();
+        return true;
+    case Cmd::FileOpen:
+        documents_->OnFileOpen(mainFrame_.get());
+        return true;
+    case Cmd::About:
+        OnAppAbout();
+        return true;
+    case Cmd::Manual:
+    case Cmd::ManualNoDocument:
+        OnManual();
+        return true;
+    case Cmd::Download:
+        return true; // the transfer commands are added with the terminal link
+    default:
+        return false;
+    }
+}
+
+void CUtilityApp::OnAppAbout() {
+    CAboutDlg dialog(mainFrame_.get());
+    dialog.exec();
+}
+
+void CUtilityApp::OnManual() {
+    // The manual lies in the current directory; with no file, or no program for PDF files, nothing happens.
+    QFileInfo manual(QDir::current().filePath(ManualFileName()));
+    if (manual.isFile()) {
+        urlOpener_(QUrl::fromLocalFile(manual.absoluteFilePath()));
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class CMainFrame;
+class DocumentManager;
+namespace platform {
+class InstanceLock;
+}
+
+// The application: refuses a second instance and an unsupported system, creates the main window, opens
+// the phonebook named on the command line or starts an empty one, and carries the application commands
+// (New, Open, About, Manual). It owns the instance lock, the documents and the main window.
+// User-interface thread only.
+class CUtilityApp : public QObject {
+    Q_OBJECT
+public:
+    // lockName: the machine-wide name that keeps the program to one instance; tests use their own.
+    explicit CUtilityApp(QString lockName = QString(), QObject* parent = nullptr);
+    ~CUtilityApp() override;
+
+    // True to run; false (after its message, if any) to end the program.
+    bool InitInstance(const CommandLine& commandLine);
+    // Releases the instance lock; the exit code.
+    int ExitInstance();
+
+    CMainFrame* MainFrame() const { return mainFrame_.get(); }
+    DocumentManager& Documents() const { return *documents_; }
+
+    // Test seams: the operating-system class, and what opens the manual (true when it could).
+    void SetOsVersionClass(std::function<int()> osVersionClass) { osVersionClass_ = std::move(osVersionClass); }
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
+
+    static QString ManualFileName();
+
+private:
+    bool OnCommand(int commandId);
+    bool HandlesCommand(int commandId) const;
+    void OnAppAbout();
+    void OnManual();
+
+    QString lockName_;
+    std::unique_ptr<platform::InstanceLock> lock_;
+    std::unique_ptr<DocumentManager> documents_;
+    std::unique_ptr<CMainFrame> mainFrame_;
+    std::function<int()> osVersionClass_;
+    std::function<bool(const QUrl&)> urlOpener_;
+};

@@ -1,0 +1,132 @@
+#include "app/ScreenshotTour.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CUtilityApp.h"
+#include "res/ResourceIds.h"
+#include "ui/CUtilityView.h"
+#include "ui/PhonebookList.h"
+#include "ui/SortHeader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTabBar>
+#include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void Settle() {
+    // Give the window system time to map and paint what changed.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+bool Save(const QPixmap& pixmap, const QDir& dir, const QString& name) {
+    QString path = dir.filePath(name);
+    bool ok = !pixmap.isNull() && pixmap.save(path, "PNG");
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+// Milliseconds since the process started (the kernel's start time, in clock ticks since boot), so the
+// figure includes loading the libraries before main.
+long MillisecondsSinceProcessStart() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    QByteArray line = stat.readAll();
+    // Fields after the command name (which may hold spaces) start after the last ')'; starttime is field 22.
+    QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    double startTicks = fields.value(19).toDouble();
+    double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    return static_cast<long>((upSeconds - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0);
+}
+
+QPixmap GrabScreen(const QRect& area) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()) : QPixmap();
+}
+
+} // namespace
+
+int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
+    QDir dir(directory);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(directory));
+        return 1;
+    }
+    CMainFrame* frame = app.MainFrame();
+    QCoreApplication::processEvents(); // the first window is painted
+    std::fprintf(stderr, "start-up to the first window: %ld ms\n", MillisecondsSinceProcessStart());
+    frame->move(0, 0);
+    frame->resize(1180, 720);
+    Settle();
+    CUtilityView* view = frame->ActiveView();
+    if (!view) {
+        std::fprintf(stderr, "no phonebook window to photograph\n");
+        return 1;
+    }
+    std::fprintf(stderr, "main window title: %s\n", qPrintable(frame->windowTitle()));
+    bool ok = Save(frame->grab(), dir, QStringLiteral("01-number-order.png"));
+
+    emit view->NumberList()->Header()->sectionClicked(2); // by reading
+    emit view->NumberList()->Header()->sectionClicked(2); // again: descending
+    view->SelectRow(view->NumberList(), 3);
+    Settle();
+    ok = Save(frame->grab(), dir, QStringLiteral("02-number-order-by-reading-descending.png")) && ok;
+
+    frame->ExecuteCommand(Cmd::KanaOrder);
+    Settle();
+    ok = Save(frame->grab(), dir, QStringLiteral("03-kana-order-a.png")) && ok;
+    view->TabBar()->setCurrentIndex(1);
+    Settle();
+    ok = Save(frame->grab(), dir, QStringLiteral("04-kana-order-ka.png")) && ok;
+    view->TabBar()->setCurrentIndex(10);
+    Settle();
+    ok = Save(frame->grab(), dir, QStringLiteral("05-kana-order-other.png")) && ok;
+
+    view->TabBar()->setCurrentIndex(2);
+    view->SelectRow(view->KanaList(), 0);
+    QMenu* menu = view->PrepareContextMenu();
+    QPoint at = view->KanaList()->viewport()->mapToGlobal(QPoint(120, 40));
+    menu->popup(at);
+    Settle();
+    ok = Save(GrabScreen(frame->geometry()), dir, QStringLiteral("06-context-menu.png")) && ok;
+    menu->hide();
+
+    CAboutDlg about(frame);
+    about.show();
+    Settle();
+    ok = Save(about.grab(), dir, QStringLiteral("07-about.png")) && ok;
+    about.hide();
+
+    frame->ExecuteCommand(Cmd::NumberOrder);
+    if (CChildFrame* child = frame->ActiveChild()) {
+        child->showNormal();
+        child->resize(700, 400);
+    }
+    frame->Action(Cmd::FileNew)->trigger();
+    frame->ExecuteCommand(Cmd::WindowCascade);
+    Settle();
+    ok = Save(frame->grab(), dir, QStringLiteral("08-two-phonebooks-cascaded.png")) && ok;
+
+    frame->CloseAllDocuments();
+    Settle();
+    ok = Save(frame->grab(), dir, QStringLiteral("09-no-phonebook.png")) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,167 @@
+#include "cli/TransferCommands.h"
+
+#include "cli/Cli.h"
+#include "cli/CliFiles.h"
+#include "cli/ScratchStore.h"
+#include "data/DeviceImage.h"
+#include "link/CTransferLink.h"
+#include "link/CUtiCtrl.h"
+#include "link/LinkResult.h"
+#include "platform/Event.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <ostream>
+
+namespace {
+
+// Lock-free, so safe in a signal handler, and safe to read on the main thread whichever thread took the signal.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnInterrupt(int) {
+    g_interrupted = true;
+}
+
+// Ctrl+C only raises a flag while a transfer runs; the main thread turns it into the progress dialog's
+// cancel, so the link still ends properly (end frame sent, port closed).
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        g_interrupted = false;
+        struct sigaction sa {};
+        sa.sa_handler = OnInterrupt;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &old_);
+    }
+    ~InterruptGuard() { sigaction(SIGINT, &old_, nullptr); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
+
+struct Arguments {
+    std::string port;
+    std::string file;
+};
+
+bool Parse(const std::vector<std::string>& args, Arguments& parsed) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--port" && i + 1 < args.size() && !args[i + 1].empty()) {
+            parsed.port = args[++i];
+        } else if (parsed.file.empty() && !args[i].empty() && args[i][0] != '-') {
+            parsed.file = args[i];
+        } else {
+            return false;
+        }
+    }
+    return !parsed.file.empty();
+}
+
+// Runs one transfer to its end, showing progress: the LinkResult.
+int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage& fill, const char* verb,
+             std::ostream& err) {
+    platform::Event ended(platform::Event::Mode::Manual);
+    std::atomic<int> progress{0};
+    std::atomic<int> result{-1};
+    link.SetReportCallback([&](int code, int value) {
+        if (code == CTransferLink::kProgress) {
+            progress = value;
+        } else {
+            result = value;
+            ended.Set();
+        }
+    });
+    link.SetPreparingHooks([&] { err << "preparing the terminal (this can take up to a minute)..." << std::endl; }, {});
+    InterruptGuard interrupts;
+    int r = link.StartTransfer(direction, fill);
+    if (r == LinkResult::kSuccess) {
+        bool cancelled = false;
+        int shown = -1;
+        for (;;) {
+            bool done = ended.Wait(100);
+            if (g_interrupted && !cancelled) {
+                link.Cancel();
+                cancelled = true;
+                err << "\ncancelling after the current frame..." << std::endl;
+            }
+            int p = std::min(progress.load(), static_cast<int>(kDeviceImageSize));
+            if (p != shown) {
+                shown = p;
+                err << '\r' << verb << ": " << p / 1200 << "% (" << p << " of " << kDeviceImageSize << " bytes)"
+                    << std::flush;
+            }
+            if (done) {
+                break;
+            }
+        }
+        err << '\n';
+        r = result;
+    }
+    link.StopLink();
+    return r;
+}
+
+int Failed(const char* what, int code, std::ostream& err) {
+    err << "phonebook-cli: " << what << (code == LinkResult::kCancelled ? " cancelled" : " failed: ");
+    if (code != LinkResult::kCancelled) {
+        err << LinkResultText(code) << " (code " << code << ")";
+    }
+    err << '\n';
+    return kCliFailed;
+}
+
+} // namespace
+
+int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Arguments a;
+    if (!Parse(args, a)) {
+        return kCliUsage;
+    }
+    CTransferLink link;
+    link.SetPortOverride(a.port);
+    int r = Transfer(link, CTransferLink::kDownload, {}, "download", err);
+    if (r != LinkResult::kSuccess) {
+        return Failed("download", r, err); // OUT is not touched
+    }
+    ScratchStore scratch;
+    LoadDeviceImage(link.Image(), scratch.store());
+    if (!SavePhonebookFile(a.file, scratch.store(), err)) {
+        return kCliFailed;
+    }
+    out << "downloaded " << scratch.store().UsedNumbers().count() << " entries to " << a.file << '\n';
+    return kCliOk;
+}
+
+int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Arguments a;
+    if (!Parse(args, a)) {
+        return kCliUsage;
+    }
+    ScratchStore scratch;
+    CDbPhoneCtrl& store = scratch.store();
+    if (!LoadPhonebookFile(a.file, store, err)) {
+        return kCliFailed;
+    }
+    const std::size_t entries = store.UsedNumbers().count();
+    if (entries == 0) {
+        err << "phonebook-cli: " << a.file << " holds no entries; nothing was sent\n";
+        return kCliFailed;
+    }
+    CTransferLink link;
+    link.SetPortOverride(a.port);
+    int r = Transfer(
+        link, CTransferLink::kUpload, [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload",
+        err);
+    if (r != LinkResult::kSuccess) {
+        return Failed("upload", r, err);
+    }
+    err << "restarting the terminal; do not unplug the cable" << std::endl;
+    CUtiCtrl restartChannel;
+    CTransferLink::RestartTerminal(restartChannel, a.port);
+    out << "uploaded " << entries << " entries from " << a.file << '\n';
+    return kCliOk;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "link/CWDataQueue.h"
+#include "platform/Event.h"
+#include "platform/SerialPort.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// A serial port channel: opens one port, configures it, and runs its ReaderThread, which performs every read
+// and write of the port. Callers put bytes into the SendQueue with Write and take received chunks from the
+// ReceiveQueue with ReadQueued; a received chunk ends when the line has been quiet for the read interval.
+// OpenPort and Close run on the owner's thread while nothing else uses the channel; Write and ReadQueued on
+// the one thread that drives the exchange; OnReceive and OnSendDone run on the ReaderThread.
+class CWCommCtrl {
+public:
+    static constexpr int kReadBufferSize = 32768;
+    static constexpr int kReopenDelayMs = 5000;
+
+    CWCommCtrl();
+    virtual ~CWCommCtrl();
+    CWCommCtrl(const CWCommCtrl&) = delete;
+    CWCommCtrl& operator=(const CWCommCtrl&) = delete;
+
+    // 0 open and the ReaderThread running; 1 already open or the port cannot be opened (after a second
+    // attempt 5000 ms later); 2 a configuration step or the thread failed.
+    int OpenPort(const std::string& name);
+    // Stops the ReaderThread, empties the queues and closes the port: 0, or 2 when purging, dropping DTR or
+    // closing failed (the channel is closed all the same).
+    int Close();
+    // Queues a copy of the bytes for the ReaderThread: 0, or 1 when the port is not open.
+    int Write(int count, const std::uint8_t* bytes);
+    // Takes the oldest received chunk, at most count bytes of it (the rest stays for the next call); count
+    // becomes the bytes delivered. 0, 3 when nothing is queued, 4 when the channel is not open.
+    int ReadQueued(int& count, std::uint8_t* buffer);
+    // 0 (also when the port is not open), or 2 when the port rejects the settings.
+    int SetFlowControl(int mode);
+    // Read interval, read total multiplier and constant, write total multiplier and constant, in ms:
+    // 0, or 2 when the port is not open.
+    int SetTimeouts(int readInterval, int readTotalMultiplier, int readTotalConstant, int writeTotalMultiplier,
+                    int writeTotalConstant);
+    // Callback 1: called on the ReaderThread after received bytes were queued.
+    int SetReceiveCallback(std::function<void()> callback);
+
+    bool IsOpen() const { return open_.load(); }
+    // True once the ReaderThread has ended because the line is gone (cable pulled): nothing more arrives.
+    bool LineLost() const { return lineLost_.load(); }
+    const std::string& PortName() const { return portName_; }
+
+protected:
+    virtual void OnReceive(int count);
+    virtual void OnSendDone();
+
+private:
+    int Attempt();
+    void ReaderThread();
+    void QueueReceived(const std::uint8_t* bytes, int count);
+    bool TakeNextSendChunk(std::unique_ptr<std::uint8_t[]>& chunk, int& count);
+
+    platform::SerialPort port_;
+    std::string portName_;
+    std::atomic<bool> open_{false};
+    std::atomic<bool> lineLost_{false};
+    std::atomic<int> readInterval_{0};
+    std::atomic<int> readTotalMultiplier_{0};
+    std::atomic<int> readTotalConstant_{0};
+
+    std::unique_ptr<platform::Event> stopEvent_;
+    std::unique_ptr<platform::Event> readerEnded_;
+    std::unique_ptr<platform::Event> writeRequest_;
+    std::mutex sendLock_;
+    std::mutex receiveLock_;
+    std::thread readerThread_;
+    std::function<void()> receiveCallback_;
+    std::function<void()> sendDoneCallback_;
+    CWDataQueue ReceiveQueue;
+    CWDataQueue SendQueue;
+};

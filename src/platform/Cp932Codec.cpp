@@ -1,0 +1,100 @@
+#include "platform/Cp932Codec.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace platform {
+
+namespace {
+
+// One conversion descriptor per direction and thread: iconv_open is costly and a descriptor keeps state.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(cd_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts in; on an invalid or unconvertible sequence calls onBad(out) and skips badLength(in) bytes,
+    // or gives up when onBad is empty. Returns false when it gave up.
+    template <typename OnBad>
+    bool Convert(std::string_view in, std::string& out, OnBad onBad) {
+        out.clear();
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            return false;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char buffer[256];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (rc != static_cast<std::size_t>(-1)) {
+                continue;
+            }
+            if (errno == E2BIG) {
+                continue;
+            }
+            // EILSEQ or EINVAL (a sequence cut at the end): one bad character.
+            std::size_t skip = onBad(src, srcLeft, out);
+            if (skip == 0) {
+                return false;
+            }
+            src += skip;
+            srcLeft -= skip;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Cp932Codec::ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) {
+        return std::string(cp932);
+    }
+    thread_local Converter converter("UTF-8", "CP932");
+    std::string out;
+    converter.Convert(cp932, out, [](const char* at, std::size_t left, std::string& o) -> std::size_t {
+        o += "\xEF\xBF\xBD"; // U+FFFD
+        // A lead byte takes its second byte with it, as the terminal's own display would.
+        unsigned char b = static_cast<unsigned char>(*at);
+        bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        return (lead && left >= 2) ? 2 : 1;
+    });
+    return out;
+}
+
+std::optional<std::string> Cp932Codec::FromUtf8(std::string_view utf8) {
+    if (IsAscii(utf8)) {
+        return std::string(utf8);
+    }
+    thread_local Converter converter("CP932", "UTF-8");
+    std::string out;
+    if (!converter.Convert(utf8, out, [](const char*, std::size_t, std::string&) -> std::size_t { return 0; })) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,124 @@
+#include "ui/MessageService.h"
+
+#include "res/StringTable.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+bool MessageService::testMode_ = false;
+std::deque<MessageService::Answer> MessageService::answers_;
+std::vector<MessageService::Shown> MessageService::shown_;
+
+namespace {
+
+QString WithArgs(QString text, const QStringList& args) {
+    for (int i = 0; i < args.size(); ++i) {
+        text.replace(QStringLiteral("%") + QString::number(i + 1), args[i]);
+    }
+    return text;
+}
+
+// Windows message texts break lines with CR LF; Qt wants LF alone.
+QString ForDisplay(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QMessageBox::StandardButton ToStandard(MessageService::Answer answer) {
+    switch (answer) {
+    case MessageService::Answer::Ok:
+        return QMessageBox::Ok;
+    case MessageService::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageService::Answer::Yes:
+        return QMessageBox::Yes;
+    case MessageService::Answer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+MessageService::Answer MessageService::Show(int captionId, int textId, Icon icon, Buttons buttons, Answer defaultButton,
+                                            QWidget* owner, const QStringList& args) {
+    Shown shown{captionId,
+                textId,
+                icon,
+                buttons,
+                defaultButton,
+                WithArgs(StringTable::Text(captionId), args),
+                WithArgs(StringTable::Text(textId), args)};
+    if (testMode_) {
+        shown_.push_back(shown);
+        if (answers_.empty()) {
+            return defaultButton;
+        }
+        Answer answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+
+    QMessageBox box(owner);
+    box.setWindowTitle(shown.caption);
+    box.setText(ForDisplay(shown.text));
+    switch (icon) {
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    box.setDefaultButton(ToStandard(defaultButton));
+    // Escape means Cancel where there is one, else OK.
+    box.setEscapeButton(buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+void MessageService::Ok(int captionId, int textId, Icon icon, QWidget* owner, const QStringList& args) {
+    Show(captionId, textId, icon, Buttons::Ok, Answer::Ok, owner, args);
+}
+
+void MessageService::SetTestMode(bool on) {
+    testMode_ = on;
+    answers_.clear();
+    shown_.clear();
+}
+
+void MessageService::QueueAnswer(Answer answer) {
+    answers_.push_back(answer);
+}
+
+const std::vector<MessageService::Shown>& MessageService::ShownMessages() {
+    return shown_;
+}
+
+void MessageService::ClearShown() {
+    shown_.clear();
+}

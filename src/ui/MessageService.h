@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+// Every message box of the program goes through here: caption and text by string number, an icon, the
+// buttons and the default button. Tests switch it to answering from a queue (or with the default button)
+// and read back what would have been shown, so no modal loop runs. User-interface thread only.
+class MessageService {
+public:
+    enum class Icon { None, Error, Warning, Question };
+    enum class Buttons { Ok, OkCancel, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    struct Shown {
+        int captionId;
+        int textId;
+        Icon icon;
+        Buttons buttons;
+        Answer defaultButton;
+        QString caption; // as shown, after the arguments went in
+        QString text;
+    };
+
+    // Shows the message, modal to owner (none for the messages that have no owner window). %1, %2, ...
+    // in the text are replaced by args.
+    static Answer Show(int captionId, int textId, Icon icon, Buttons buttons, Answer defaultButton,
+                       QWidget* owner = nullptr, const QStringList& args = {});
+    // An OK box, the most common kind.
+    static void Ok(int captionId, int textId, Icon icon, QWidget* owner = nullptr, const QStringList& args = {});
+
+    // Test seam: while on, nothing is shown; Show records and answers the next queued answer, or the
+    // default button when the queue is empty.
+    static void SetTestMode(bool on);
+    static void QueueAnswer(Answer answer);
+    static const std::vector<Shown>& ShownMessages();
+    static void ClearShown();
+
+private:
+    static bool testMode_;
+    static std::deque<Answer> answers_;
+    static std::vector<Shown> shown_;
+};

@@ -1,0 +1,13 @@
+#include "ui/SjisText.h"
+
+#include "platform/Cp932Codec.h"
+
+QString SjisText::ToQString(std::string_view sjis) {
+    std::string utf8 = platform::Cp932Codec::ToUtf8(sjis);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::optional<std::string> SjisText::FromQString(const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    return platform::Cp932Codec::FromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}

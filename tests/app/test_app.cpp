@@ -1,0 +1,421 @@
+#include "support/GuiTest.h"
+#include "support/TempDir.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CUtilityApp.h"
+#include "app/CommandLine.h"
+#include "document/CUtilityDoc.h"
+#include "document/DocumentManager.h"
+#include "platform/InstanceLock.h"
+#include "res/ResourceIds.h"
+#include "ui/CUtilityView.h"
+#include "ui/PhonebookList.h"
+#include "ui/PhonebookListModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using Answer = MessageService::Answer;
+
+// A lock name of this test process, so no test meets a program the user is running.
+QString TestLockName() {
+    return QStringLiteral("pb-test-lock-%1").arg(getpid());
+}
+
+class AppTest : public GuiTest {
+protected:
+    TempDir dir;
+    std::unique_ptr<CUtilityApp> app = std::make_unique<CUtilityApp>(TestLockName());
+
+    void TearDown() override {
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CMainFrame* Frame() const { return app->MainFrame(); }
+    QString Path(const char* name) const { return QString::fromStdString(dir.file(name)); }
+    bool Start(const QString& file = QString()) {
+        CommandLine line;
+        line.file = file;
+        return app->InitInstance(line);
+    }
+    QStringList MenuTitles() const {
+        QStringList titles;
+        for (QAction* action : Frame()->menuBar()->actions()) {
+            titles << action->text();
+        }
+        return titles;
+    }
+    void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(AppTest, StartsWithOneMaximizedEmptyPhonebook) {
+    ASSERT_TRUE(Start());
+    CChildFrame* child = Frame()->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isMaximized());
+    EXPECT_EQ(child->windowTitle(), QString::fromUtf8("電話帳1"));
+    EXPECT_EQ(Frame()->CurrentMenuId(), 129);
+    EXPECT_EQ(child->View()->Mode(), CUtilityView::DisplayMode::NumberOrder);
+    EXPECT_EQ(child->View()->NumberList()->Model()->rowCount(), 0);
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(MenuTitles().join(QLatin1Char(' ')),
+              QString::fromUtf8("ファイル(&F) 編集(&E) 表示(&V) データ(&D) 通信(&C) ウィンドウ(&W) ヘルプ(&H)"));
+}
+
+TEST_F(AppTest, SecondInstanceIsRefused) {
+    platform::InstanceLock first(TestLockName().toStdString());
+    ASSERT_TRUE(first.Acquired());
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::SecondStartCaption, Ids::SecondStartText}}));
+    EXPECT_EQ(LastMessage().icon, MessageService::Icon::Warning);
+    EXPECT_EQ(LastMessage().text, QString::fromUtf8("「Brisolet 電話帳ソフト」はすでに起動しています。\r\n\r\n起動中の"
+                                                    "「Brisolet 電話帳ソフト」を終了してから、再起動してください。"));
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_TRUE(first.Acquired()) << "the first keeps running";
+}
+
+TEST_F(AppTest, InstanceLockIsReleasedWithItsHolder) {
+    ASSERT_TRUE(Start());
+    platform::InstanceLock other(TestLockName().toStdString());
+    EXPECT_FALSE(other.Acquired());
+    app->ExitInstance();
+    platform::InstanceLock after(TestLockName().toStdString());
+    EXPECT_TRUE(after.Acquired());
+}
+
+TEST_F(AppTest, OldSystemIsRefused) {
+    for (int osClass : {7, 8, 10}) {
+        auto probe = std::make_unique<CUtilityApp>(TestLockName() + QString::number(osClass));
+        probe->SetOsVersionClass([osClass] { return osClass; });
+        MessageService::ClearShown();
+        EXPECT_EQ(probe->InitInstance(CommandLine{}), osClass >= 8) << osClass;
+        if (osClass < 8) {
+            EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::OsRefusedCaption, Ids::OsRefusedText}}));
+            EXPECT_EQ(LastMessage().icon, MessageService::Icon::Error);
+        }
+    }
+}
+
+TEST_F(AppTest, FileOnTheCommandLineOpensOrEndsTheProgram) {
+    WriteFileBytes(dir.file("start.csv"), "0003,A,\xB1\r\n");
+    ASSERT_TRUE(Start(Path("start.csv")));
+    ASSERT_NE(Frame()->ActiveView(), nullptr);
+    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QStringLiteral("start.csv"));
+    EXPECT_EQ(Frame()->ActiveView()->NumberList()->Model()->Row(0)[0], "0003");
+
+    WriteFileBytes(dir.file("bad.csv"), "0003,A,\xB1\r\n0003,B,\xB2\r\n");
+    auto second = std::make_unique<CUtilityApp>(TestLockName() + QStringLiteral("-2"));
+    CommandLine line;
+    line.file = Path("bad.csv");
+    EXPECT_FALSE(second->InitInstance(line));
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::BadFileCaption, Ids::BadFileText}}));
+}
+
+TEST_F(AppTest, CommandLineOptions) {
+    CommandLine line = CommandLine::Parse({"phonebook", "--port", "/dev/ttyUSB3", "book.csv"});
+    EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB3"));
+    EXPECT_EQ(line.file, QStringLiteral("book.csv"));
+    EXPECT_TRUE(line.error.isEmpty());
+    EXPECT_EQ(CommandLine::Parse({"phonebook", "--port=/dev/x"}).port, QStringLiteral("/dev/x"));
+    EXPECT_EQ(CommandLine::Parse({"phonebook", "--", "--odd.csv"}).file, QStringLiteral("--odd.csv"));
+    EXPECT_FALSE(CommandLine::Parse({"phonebook", "--port"}).error.isEmpty());
+    EXPECT_FALSE(CommandLine::Parse({"phonebook", "--bogus"}).error.isEmpty());
+    EXPECT_FALSE(CommandLine::Parse({"phonebook", "a.csv", "b.csv"}).error.isEmpty());
+
+    CommandLine withPort;
+    withPort.port = QStringLiteral("/dev/pts/7");
+    ASSERT_TRUE(app->InitInstance(withPort));
+    EXPECT_EQ(Frame()->ActiveView()->GetDocument()->PortPath(), QStringLiteral("/dev/pts/7"));
+}
+
+TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::FileClose);
+    Flush();
+    EXPECT_EQ(Frame()->ActiveChild(), nullptr);
+    EXPECT_EQ(Frame()->CurrentMenuId(), 128);
+    EXPECT_EQ(MenuTitles().join(QLatin1Char(' ')), QString::fromUtf8("ファイル(&F) 表示(&V) 通信(&C) ヘルプ(&H)"));
+    // Without a phonebook, commands without a handler are disabled.
+    for (int off :
+         {Cmd::FileClose, Cmd::Upload, Cmd::HelpFinder, Cmd::FileSave, Cmd::EditCopy, Cmd::DataAdd, Cmd::KanaOrder}) {
+        EXPECT_FALSE(Frame()->Action(off)->isEnabled()) << off;
+    }
+    for (int on : {Cmd::FileNew, Cmd::FileOpen, Cmd::AppExit, Cmd::Download, Cmd::About, Cmd::ManualNoDocument,
+                   Cmd::ViewToolbar, Cmd::ViewStatusBar}) {
+        EXPECT_TRUE(Frame()->Action(on)->isEnabled()) << on;
+    }
+    EXPECT_EQ(Frame()->windowTitle(), QString::fromUtf8("Brisolet 電話帳ソフト"));
+
+    // Ctrl+N starts a phonebook as 新規電話帳作成 does.
+    QApplication::setActiveWindow(Frame());
+    QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_NE(Frame()->ActiveChild(), nullptr);
+    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QString::fromUtf8("電話帳2"));
+    EXPECT_EQ(Frame()->CurrentMenuId(), 129);
+    EXPECT_TRUE(Frame()->Action(Cmd::FileSave)->isEnabled());
+    EXPECT_TRUE(Frame()->Action(Cmd::NumberOrder)->isChecked());
+}
+
+TEST_F(AppTest, EnablingFollowsTheSelection) {
+    ASSERT_TRUE(Start());
+    CUtilityView* view = Frame()->ActiveView();
+    view->GetDocument()->Store().AddEntry(PhoneEntry{1, "A", "\xB1", "1", "", "", 1});
+    view->GetDocument()->Store().AddEntry(PhoneEntry{2, "B", "\xB2", "1", "", "", 1});
+    view->OnUpdate();
+    EXPECT_FALSE(Frame()->Action(Cmd::DataEdit)->isEnabled());
+    EXPECT_TRUE(Frame()->Action(Cmd::DataDeleteAll)->isEnabled());
+    view->SelectRow(view->NumberList(), 0);
+    EXPECT_TRUE(Frame()->Action(Cmd::DataEdit)->isEnabled()) << "selection changes update the toolbar and menus";
+    EXPECT_TRUE(Frame()->Action(Cmd::EditCut)->isEnabled());
+    view->NumberList()->selectAll();
+    EXPECT_FALSE(Frame()->Action(Cmd::DataEdit)->isEnabled());
+
+    Frame()->ExecuteCommand(Cmd::KanaOrder);
+    EXPECT_TRUE(Frame()->Action(Cmd::KanaOrder)->isChecked());
+    EXPECT_FALSE(Frame()->Action(Cmd::NumberOrder)->isChecked());
+    EXPECT_FALSE(Frame()->Action(Cmd::EditCut)->isEnabled()) << "counted in the kana list now";
+}
+
+TEST_F(AppTest, ToolbarStatusTextsAndAccelerators) {
+    ASSERT_TRUE(Start());
+    auto* toolBar = Frame()->findChild<QToolBar*>(QStringLiteral("toolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    QList<int> buttons;
+    for (QAction* action : toolBar->actions()) {
+        buttons << (action->isSeparator() ? 0 : action->data().toInt());
+    }
+    EXPECT_EQ(buttons, (QList<int>{Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, 0, Cmd::EditCut, Cmd::EditCopy,
+                                   Cmd::EditPaste, 0, Cmd::KanaOrder, Cmd::NumberOrder, 0, Cmd::DataAdd, 0,
+                                   Cmd::Download, Cmd::Upload, 0, Cmd::Manual, Cmd::About}));
+    for (QAction* action : toolBar->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->icon().isNull()) << action->data().toInt();
+        }
+    }
+    EXPECT_EQ(toolBar->iconSize(), QSize(16, 15));
+
+    struct {
+        int id;
+        const char* status;
+        const char* tip;
+    } texts[] = {
+        {Cmd::FileNew, "新規に電話帳を作成", "新規電話帳"},
+        {Cmd::FileSaveAs, "作業中のファイルを新しい名前で保存", "名前をつけて保存"},
+        {Cmd::Download, "端末から PC にダウンロードします", "ダウンロード"},
+        {Cmd::About, "プログラム情報、バージョン、著作権を表示します。", "バージョン情報"},
+        {Cmd::Manual, "マニュアル(PDFファイル)を開きます。", nullptr},
+        {Cmd::WindowArrange, "ウィンドウの下部にアイコンを整列", "アイコンの整列"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(Frame()->Action(t.id)->statusTip(), QString::fromUtf8(t.status)) << t.id;
+        if (t.tip) {
+            EXPECT_EQ(Frame()->Action(t.id)->toolTip(), QString::fromUtf8(t.tip)) << t.id;
+        }
+    }
+    EXPECT_TRUE(Frame()->Action(Cmd::ManualNoDocument)->statusTip().isEmpty());
+
+    EXPECT_EQ(Frame()->Action(Cmd::EditCopy)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Ins"))}));
+    EXPECT_EQ(Frame()->Action(Cmd::EditCut)->shortcuts().value(1), QKeySequence(QStringLiteral("Shift+Del")));
+    EXPECT_EQ(Frame()->Action(Cmd::EditPaste)->shortcuts().value(1), QKeySequence(QStringLiteral("Shift+Ins")));
+    EXPECT_EQ(Frame()->Action(Cmd::FileSave)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+
+    auto* idle = Frame()->findChild<QLabel*>(QStringLiteral("idleMessage"));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->text(), QString::fromUtf8("レディ"));
+    QStringList indicators;
+    for (int id : {Ids::IndicatorCaps, Ids::IndicatorNum, Ids::IndicatorScroll}) {
+        auto* label = Frame()->findChild<QLabel*>(QStringLiteral("indicator%1").arg(id));
+        ASSERT_NE(label, nullptr);
+        indicators << label->text();
+    }
+    EXPECT_EQ(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
+
+    Frame()->ExecuteCommand(Cmd::ViewToolbar);
+    EXPECT_TRUE(toolBar->isHidden());
+    EXPECT_FALSE(Frame()->Action(Cmd::ViewToolbar)->isChecked());
+    Frame()->ExecuteCommand(Cmd::ViewToolbar);
+    EXPECT_TRUE(Frame()->Action(Cmd::ViewToolbar)->isChecked());
+}
+
+TEST_F(AppTest, HelpKeyReportsThatHelpCannotStart) {
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::Help);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::FrameworkAppTitle, Ids::FailedToLaunchHelp}}));
+}
+
+TEST_F(AppTest, TitlesFollowTheActivePhonebook) {
+    ASSERT_TRUE(Start());
+    const QString appTitle = QString::fromUtf8("Brisolet 電話帳ソフト");
+    EXPECT_EQ(Frame()->windowTitle(), appTitle + QString::fromUtf8(" - [電話帳1]"));
+    Frame()->ActiveChild()->showNormal();
+    EXPECT_EQ(Frame()->windowTitle(), appTitle + QString::fromUtf8(" - 電話帳1"));
+    Frame()->ActiveChild()->showMaximized();
+    EXPECT_EQ(Frame()->windowTitle(), appTitle + QString::fromUtf8(" - [電話帳1]"));
+
+    FileDialogService::QueuePath(Path("named.csv"));
+    Frame()->ExecuteCommand(Cmd::FileSaveAs);
+    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QStringLiteral("named.csv"));
+    EXPECT_EQ(Frame()->windowTitle(), appTitle + QStringLiteral(" - [named.csv]"));
+}
+
+TEST_F(AppTest, SecondWindowOpensMaximizedOnTopAndTheWindowMenuListsBoth) {
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    ASSERT_EQ(Frame()->ChildFrames().size(), 2);
+    EXPECT_EQ(Frame()->ActiveChild(), Frame()->ChildFrames().at(1));
+    EXPECT_TRUE(Frame()->ActiveChild()->isMaximized());
+    QStringList items;
+    for (QAction* action : Frame()->WindowListActions()) {
+        if (!action->isSeparator()) {
+            items << action->text() + (action->isChecked() ? QStringLiteral("*") : QString());
+        }
+    }
+    EXPECT_EQ(items, (QStringList{QString::fromUtf8("&1 電話帳1"), QString::fromUtf8("&2 電話帳2*")}));
+    Frame()->WindowListActions().at(1)->trigger();
+    EXPECT_EQ(Frame()->ActiveChild(), Frame()->ChildFrames().at(0));
+
+    Frame()->ExecuteCommand(Cmd::WindowCascade);
+    EXPECT_FALSE(Frame()->ActiveChild()->isMaximized());
+    Frame()->ExecuteCommand(Cmd::WindowTile);
+    Frame()->ActiveChild()->showMinimized();
+    Frame()->ExecuteCommand(Cmd::WindowArrange);
+    EXPECT_EQ(Messages().size(), 0u);
+}
+
+TEST_F(AppTest, LimitOfFiveWindows) {
+    ASSERT_TRUE(Start());
+    for (int i = 0; i < 4; ++i) {
+        Frame()->ExecuteCommand(Cmd::FileNew);
+    }
+    ASSERT_EQ(Frame()->ChildFrames().size(), 5);
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::NewRefusedCaption, Ids::NewRefusedText}}));
+    WriteFileBytes(dir.file("six.csv"), "0001,A,\xB1\r\n");
+    FileDialogService::QueuePath(Path("six.csv"));
+    Frame()->ExecuteCommand(Cmd::FileOpen);
+    EXPECT_EQ(Messages().back(), std::make_pair(Ids::OpenRefusedCaption, Ids::OpenRefusedText));
+    EXPECT_EQ(Frame()->ChildFrames().size(), 5) << "no sixth window";
+
+    Frame()->ExecuteCommand(Cmd::FileClose);
+    FileDialogService::QueuePath(Path("six.csv"));
+    Frame()->ExecuteCommand(Cmd::FileOpen);
+    EXPECT_EQ(Frame()->ChildFrames().size(), 5);
+    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QStringLiteral("six.csv"));
+}
+
+TEST_F(AppTest, ClosingAPhonebookAsksOnlyWhenModified) {
+    ASSERT_TRUE(Start());
+    CChildFrame* child = Frame()->ActiveChild();
+    child->Document()->SetModifiedFlag();
+    MessageService::QueueAnswer(Answer::Cancel);
+    Frame()->ExecuteCommand(Cmd::FileClose);
+    EXPECT_EQ(Frame()->ChildFrames().size(), 1) << "Cancel keeps the window";
+    MessageService::QueueAnswer(Answer::No);
+    Frame()->ExecuteCommand(Cmd::FileClose);
+    Flush();
+    EXPECT_TRUE(Frame()->ChildFrames().isEmpty());
+    EXPECT_TRUE(app->Documents().Documents().empty()) << "the document went with its window";
+    EXPECT_EQ(MessageService::ShownMessages().size(), 2u);
+}
+
+TEST_F(AppTest, QuittingAsksForEachModifiedPhonebook) {
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    auto children = Frame()->ChildFrames();
+    children[0]->Document()->SetModifiedFlag();
+    children[2]->Document()->SetModifiedFlag();
+    children[2]->Document()->Store().AddEntry(PhoneEntry{1, "A", "\xB1", "", "", "", 1});
+
+    // Cancel on the first prompt: nothing closes.
+    MessageService::QueueAnswer(Answer::Cancel);
+    EXPECT_FALSE(Frame()->close());
+    EXPECT_EQ(Frame()->ChildFrames().size(), 3);
+
+    // No for the first, Yes (Save As) for the third: everything closes, the third was saved.
+    MessageService::ClearShown();
+    MessageService::QueueAnswer(Answer::No);
+    MessageService::QueueAnswer(Answer::Yes);
+    FileDialogService::QueuePath(Path("quit.csv"));
+    EXPECT_TRUE(Frame()->close());
+    Flush();
+    EXPECT_EQ(MessageService::ShownMessages().size(), 2u) << "asked once per modified phonebook";
+    EXPECT_TRUE(app->Documents().Documents().empty());
+    EXPECT_EQ(ReadFileBytes(dir.file("quit.csv")), "0001,A,\xB1,,,,1\r\n");
+}
+
+TEST_F(AppTest, DroppedFilesOpenAsPhonebooks) {
+    ASSERT_TRUE(Start());
+    WriteFileBytes(dir.file("drop1.csv"), "0001,A,\xB1\r\n");
+    WriteFileBytes(dir.file("drop2.csv"), "0002,B,\xB2\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("drop1.csv")), QUrl::fromLocalFile(Path("drop2.csv"))});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: the application routes drops only while a drag is under way.
+    static_cast<QObject*>(Frame())->event(&drop);
+    ASSERT_EQ(Frame()->ChildFrames().size(), 3);
+    EXPECT_EQ(Frame()->ChildFrames().at(2)->windowTitle(), QStringLiteral("drop2.csv"));
+}
+
+TEST_F(AppTest, FocusGoesToTheVisibleListAfterMaximizeAndRestore) {
+    ASSERT_TRUE(Start());
+    QApplication::setActiveWindow(Frame());
+    CChildFrame* child = Frame()->ActiveChild();
+    child->View()->OnCommand(Cmd::KanaOrder);
+    child->showNormal();
+    EXPECT_EQ(QApplication::focusWidget(), child->View()->KanaList());
+    child->View()->TabBar()->setFocus();
+    child->showMaximized();
+    EXPECT_EQ(QApplication::focusWidget(), child->View()->KanaList());
+}
+
+TEST_F(AppTest, AboutBoxTexts) {
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), QString::fromUtf8("バージョン情報 Brisolet 電話帳ソフト"));
+    EXPECT_EQ(about.ProductName(), QString::fromUtf8("Brisolet 電話帳ソフト"));
+    const QString ideographicSpace(QChar(0x3000));
+    EXPECT_EQ(about.Version(), ideographicSpace.repeated(7) + QStringLiteral("Version 1.0.0") +
+                                   ideographicSpace.repeated(13) + QStringLiteral("1.00"));
+    EXPECT_FALSE(about.Copyright().isEmpty());
+}
+
+TEST_F(AppTest, ManualOpensOnlyWhenTheFileIsThere) {
+    ASSERT_TRUE(Start());
+    QList<QUrl> opened;
+    app->SetUrlOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path())));
+    Frame()->ExecuteCommand(Cmd::Manual);
+    EXPECT_TRUE(opened.isEmpty()) << "no manual: nothing happens";
+    WriteFileBytes(dir.file(CUtilityApp::ManualFileName().toStdString()), "%PDF-1.4\n");
+    Frame()->ExecuteCommand(Cmd::Manual);
+    Frame()->ExecuteCommand(Cmd::ManualNoDocument);
+    QDir::setCurrent(before);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].toLocalFile(), QString::fromStdString(dir.file(CUtilityApp::ManualFileName().toStdString())));
+    EXPECT_TRUE(Messages().empty());
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "link/LinkTransport.h"
+#include "support/TestClocks.h"
+#include "termsim/TerminalProtocol.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes B(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
+
+// A channel in virtual time: each Read takes the next scripted chunk (or result), and a peer may answer
+// each write with chunks of its own. A Read with nothing due passes its whole time-out on the MockClock.
+class ScriptedTransport : public LinkTransport {
+public:
+    struct Step {
+        Bytes chunk;
+        int result = 0;         // 0 the chunk; 4 a signal without data
+        std::int64_t dueMs = 0; // arrives at this virtual time (0: at once)
+    };
+    using Peer = std::function<std::vector<Step>(std::span<const std::uint8_t> written)>;
+
+    explicit ScriptedTransport(MockClock& clock) : clock_(clock) {}
+
+    int FindDevicePort(std::string& name) override {
+        name = foundName;
+        return findResult;
+    }
+    int Open(const std::string& name) override {
+        openedName = name;
+        ++openCalls;
+        isOpen = openResult == 0 || openResult == 32770;
+        return openResult;
+    }
+    int Read(int& count, std::uint8_t* buffer, int timeoutMs) override {
+        ++readCalls;
+        if (reads.empty() || reads.front().dueMs > clock_.NowMs() + timeoutMs) {
+            count = 0;
+            if (lineLost && reads.empty()) {
+                return 4;
+            }
+            clock_.Advance(timeoutMs);
+            return 5;
+        }
+        Step step = std::move(reads.front());
+        reads.pop_front();
+        clock_.Advance(std::max<std::int64_t>(step.dueMs - clock_.NowMs(), 0));
+        if (step.result != 0) {
+            count = 0;
+            return step.result;
+        }
+        count = std::min(count, static_cast<int>(step.chunk.size()));
+        std::memcpy(buffer, step.chunk.data(), static_cast<std::size_t>(count));
+        return 0;
+    }
+    int WriteBytes(int count, const std::uint8_t* bytes) override {
+        if (!isOpen) {
+            return 3;
+        }
+        writes.emplace_back(bytes, bytes + count);
+        if (peer && !lineLost) {
+            for (auto& step : peer(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)))) {
+                reads.push_back(std::move(step));
+            }
+        }
+        return 0;
+    }
+    int WriteText(std::string_view text) override {
+        return WriteBytes(static_cast<int>(text.size()), reinterpret_cast<const std::uint8_t*>(text.data()));
+    }
+    int ClosePort() override {
+        ++closeCalls;
+        isOpen = false;
+        return 0;
+    }
+
+    // Answers as the simulated terminal does, in virtual time.
+    void PlayTerminal(TerminalProtocol& terminal) {
+        peer = [this, &terminal](std::span<const std::uint8_t> written) {
+            std::vector<Step> steps;
+            for (auto& reply : terminal.Feed(written)) {
+                steps.push_back({std::move(reply.bytes), 0, clock_.NowMs() + reply.delayMs});
+                lineLost = lineLost || reply.vanish;
+            }
+            return steps;
+        };
+    }
+
+    std::deque<Step> reads;
+    std::vector<Bytes> writes;
+    Peer peer;
+    int findResult = 9;
+    std::string foundName = "/dev/ttyACM0";
+    std::string openedName;
+    int openResult = 0;
+    int openCalls = 0;
+    int readCalls = 0;
+    int closeCalls = 0;
+    bool isOpen = false;
+    bool lineLost = false;
+
+private:
+    MockClock& clock_;
+};

@@ -1,0 +1,205 @@
+// The real channel on a pseudo-terminal against the simulated terminal: whole downloads and uploads, and
+// each misbehaviour of the terminal ending in its code with the port closed and no thread left behind.
+// The link's pauses and time-outs run on a faster clock; the line keeps its own pace.
+
+#include "link/CTransferLink.h"
+#include "link/CUtiCtrl.h"
+#include "link/LinkResult.h"
+#include "platform/Event.h"
+#include "support/ProcessState.h"
+#include "support/TempDir.h"
+#include "support/TestClocks.h"
+#include "termsim/TermSim.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <random>
+#include <sys/ioctl.h>
+
+namespace {
+
+DeviceImage RandomImage(unsigned seed) {
+    DeviceImage image{};
+    std::mt19937 gen(seed);
+    for (auto& b : image) {
+        b = static_cast<std::uint8_t>(gen());
+    }
+    return image;
+}
+
+std::string AsString(const DeviceImage& image) {
+    return std::string(image.begin(), image.end());
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        threads_ = ThreadCount();
+        fds_ = DescriptorCount();
+    }
+
+    // Starts the terminal with the options; the image file holds image when given.
+    void StartTerminal(TermSimOptions options, const DeviceImage* image = nullptr) {
+        options.imagePath = dir.file("pdata.bin");
+        if (image) {
+            WriteFileBytes(options.imagePath, AsString(*image));
+        }
+        sim = std::make_unique<TermSim>(options);
+        std::string error;
+        ASSERT_TRUE(sim->Start(error)) << error;
+    }
+
+    // One transfer as the program runs it: start, wait for the end, stop the link. The LinkResult.
+    int Transfer(int direction, const DeviceImage* upload = nullptr) {
+        CTransferLink link;
+        link.SetPortOverride(sim->DevicePath());
+        platform::Event ended(platform::Event::Mode::Manual);
+        int result = -1;
+        int lastProgress = -1;
+        link.SetReportCallback([&](int code, int value) {
+            if (code == CTransferLink::kProgress) {
+                lastProgress = value;
+                if (cancelAt > 0 && value == cancelAt) {
+                    link.Cancel();
+                }
+            } else {
+                result = value;
+                ended.Set();
+            }
+        });
+        int r = link.StartTransfer(direction, [&](DeviceImage& image) {
+            image = *upload;
+            return 0;
+        });
+        if (r == 0) {
+            EXPECT_TRUE(ended.Wait(120000)) << "the transfer never ended";
+            r = result;
+            if (r == 0) {
+                EXPECT_EQ(lastProgress, 120000);
+            }
+        }
+        link.StopLink();
+        if (direction == CTransferLink::kDownload && r == 0) {
+            downloaded = link.Image();
+        }
+        return r;
+    }
+
+    // The port is closed and free, and the link left no thread behind.
+    void ExpectLinkGone() {
+        EXPECT_EQ(ThreadCount(), threads_ + (sim && !sim->Vanished() ? 1 : 0));
+        if (sim && !sim->Vanished()) {
+            int exclusive = 1;
+            ioctl(sim->SlaveFd(), TIOCGEXCL, &exclusive);
+            EXPECT_EQ(exclusive, 0) << "the tty was left exclusive";
+            CUtiCtrl next;
+            EXPECT_EQ(next.Open(sim->DevicePath()), 0);
+            next.ClosePort();
+        }
+        if (sim) {
+            sim->Stop();
+        }
+        EXPECT_EQ(DescriptorCount(), fds_);
+    }
+
+    ScaledClock fast{4};
+    ScopedClock scopedClock{fast};
+    TempDir dir;
+    std::unique_ptr<TermSim> sim;
+    DeviceImage downloaded{};
+    int cancelAt = 0;
+    int threads_ = 0;
+    int fds_ = 0;
+};
+
+TEST_F(EndToEnd, DownloadBringsTheTerminalsImage) {
+    DeviceImage image = RandomImage(11);
+    StartTerminal({}, &image);
+    EXPECT_EQ(Transfer(CTransferLink::kDownload), 0);
+    EXPECT_EQ(downloaded, image);
+    ExpectLinkGone();
+}
+
+TEST_F(EndToEnd, UploadThenRestartThenDownloadGivesTheSameBytes) {
+    StartTerminal({});
+    DeviceImage image = RandomImage(12);
+    EXPECT_EQ(Transfer(CTransferLink::kUpload, &image), 0);
+    CUtiCtrl restartChannel;
+    CTransferLink::RestartTerminal(restartChannel, sim->DevicePath());
+    EXPECT_FALSE(restartChannel.IsOpen());
+    EXPECT_EQ(ReadFileBytes(dir.file("pdata.bin")), AsString(image));
+    EXPECT_EQ(Transfer(CTransferLink::kDownload), 0);
+    EXPECT_EQ(downloaded, image);
+    ExpectLinkGone();
+}
+
+TEST_F(EndToEnd, MisbehavingTerminals) {
+    DeviceImage image = RandomImage(13);
+    struct {
+        const char* what;
+        TermSimOptions options;
+        int direction;
+        int expected;
+    } cases[] = {
+        {"phonebook locked", {.locked = true}, CTransferLink::kDownload, LinkResult::kPhonebookLocked},
+        {"checksum of frame 5", {.corruptFrame = 5}, CTransferLink::kDownload, LinkResult::kWrongAnswer},
+        {"request refused", {.refuseFrame = 1}, CTransferLink::kDownload, LinkResult::kNoAnswer},
+        {"download frame 3 refused", {.refuseFrame = 3}, CTransferLink::kDownload, LinkResult::kWrongAnswer},
+        {"upload frame 3 refused", {.refuseFrame = 3}, CTransferLink::kUpload, LinkResult::kFrameRefused},
+        {"silent after frame 3", {.stallAfterFrame = 3}, CTransferLink::kDownload, LinkResult::kNoAnswer},
+        {"silent after upload frame 2", {.stallAfterFrame = 2}, CTransferLink::kUpload, LinkResult::kNoAnswer},
+        {"cable pulled after frame 3", {.vanishAfterFrame = 3}, CTransferLink::kDownload, LinkResult::kWrongAnswer},
+        {"cable pulled after upload frame 3", {.vanishAfterFrame = 3}, CTransferLink::kUpload, LinkResult::kNoAnswer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StartTerminal(c.options, &image);
+        EXPECT_EQ(Transfer(c.direction, &image), c.expected);
+        ExpectLinkGone();
+    }
+}
+
+TEST_F(EndToEnd, CancelEndsTheTransferAfterTheCurrentFrame) {
+    DeviceImage image = RandomImage(14);
+    StartTerminal({}, &image);
+    cancelAt = 3 * 1024;
+    EXPECT_EQ(Transfer(CTransferLink::kDownload), LinkResult::kCancelled);
+    EXPECT_EQ(Transfer(CTransferLink::kUpload, &image), LinkResult::kCancelled);
+    ExpectLinkGone();
+}
+
+TEST_F(EndToEnd, WakeUpLateOrNever) {
+    {
+        ScaledClock faster(10);
+        ScopedClock scoped(faster);
+        StartTerminal({.wakeDelayMs = 2000}); // 20 seconds on the link's clock
+        CTransferLink link;
+        link.SetPortOverride(sim->DevicePath());
+        EXPECT_EQ(link.Prepare(), 0);
+        link.StopLink();
+        ExpectLinkGone();
+    }
+    ScaledClock fastest(20); // nothing is answered: the time-outs can be short
+    ScopedClock scoped(fastest);
+    SetUp();
+    StartTerminal({.wakeNever = true});
+    CTransferLink link;
+    link.SetPortOverride(sim->DevicePath());
+    auto start = platform::Clock::Get().NowMs();
+    EXPECT_EQ(link.Prepare(), LinkResult::kNoAnswer);
+    EXPECT_GE(platform::Clock::Get().NowMs() - start, 60000);
+    link.StopLink();
+    ExpectLinkGone();
+}
+
+TEST_F(EndToEnd, NoSuchPort) {
+    CTransferLink link;
+    link.SetPortOverride(dir.file("no-such-tty"));
+    EXPECT_EQ(link.StartTransfer(CTransferLink::kDownload), LinkResult::kPortOpenFailed);
+    link.StopLink();
+    ExpectLinkGone();
+}
+
+} // namespace

@@ -1,0 +1,507 @@
+// The transfer steps against a scripted channel in virtual time: exact bytes, codes and pauses, and the
+// simulated terminal played in-process for whole downloads and uploads.
+
+#include "ScriptedTransport.h"
+#include "link/CTransferLink.h"
+#include "link/LinkFrame.h"
+#include "link/LinkResult.h"
+#include "platform/Event.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <random>
+#include <utility>
+
+namespace {
+
+using Step = ScriptedTransport::Step;
+
+Bytes Framed(std::string_view text) {
+    return LinkFrame::Build(false, B(text));
+}
+
+Bytes Answer(std::string_view text) {
+    return TerminalProtocol::AnswerFrame(std::string(text));
+}
+
+Bytes DataFrame(bool more, const Bytes& payload, bool corrupt = false) {
+    return TerminalProtocol::Frame(more, payload, corrupt);
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+DeviceImage RandomImage(unsigned seed) {
+    DeviceImage image{};
+    std::mt19937 gen(seed);
+    for (auto& b : image) {
+        b = static_cast<std::uint8_t>(gen()); // plenty of 0x7D and 0x7E to escape
+    }
+    return image;
+}
+
+void WriteImageFile(const std::string& path, const DeviceImage& image) {
+    WriteFileBytes(path, std::string(image.begin(), image.end()));
+}
+
+class TransferSteps : public ::testing::Test {
+protected:
+    TransferSteps() {
+        auto t = std::make_unique<ScriptedTransport>(clock);
+        transport = t.get();
+        link = std::make_unique<CTransferLink>(std::move(t));
+        link->SetReportCallback([this](int code, int value) {
+            std::lock_guard lock(reportsLock);
+            reports.emplace_back(code, value);
+        });
+    }
+
+    // The simulated terminal with the image in a file of its own, played in-process.
+    TerminalProtocol& Terminal(TermSimOptions options, const DeviceImage* image = nullptr) {
+        options.imagePath = dir.file("pdata.bin");
+        if (image) {
+            WriteImageFile(options.imagePath, *image);
+        }
+        std::string error;
+        terminal = std::make_unique<TerminalProtocol>(options, error);
+        EXPECT_EQ(error, "");
+        transport->PlayTerminal(*terminal);
+        return *terminal;
+    }
+
+    // Brings a terminal to the point where a transfer starts, as the preparation does.
+    void PrepareTerminal() {
+        ASSERT_EQ(link->Prepare(), 0);
+        transport->writes.clear();
+    }
+
+    std::vector<int> ProgressValues() {
+        std::vector<int> values;
+        for (auto [code, value] : reports) {
+            if (code == CTransferLink::kProgress) {
+                values.push_back(value);
+            }
+        }
+        return values;
+    }
+
+    MockClock clock;
+    ScopedClock scopedClock{clock};
+    TempDir dir;
+    ScriptedTransport* transport = nullptr;
+    std::unique_ptr<TerminalProtocol> terminal;
+    std::mutex reportsLock;
+    std::vector<std::pair<int, int>> reports;
+    std::unique_ptr<CTransferLink> link; // last: its worker reports into the members above
+};
+
+TEST_F(TransferSteps, PortNotFoundEndsThePreparationWithOneWithoutOpening) {
+    struct {
+        int find;
+        std::string name;
+    } cases[] = {{10, ""}, {11, ""}, {9, ""}};
+    for (const auto& c : cases) {
+        transport->findResult = c.find;
+        transport->foundName = c.name;
+        EXPECT_EQ(link->Prepare(), LinkResult::kPortNotFound) << c.find;
+    }
+    EXPECT_EQ(transport->openCalls, 0);
+}
+
+TEST_F(TransferSteps, APortPathReplacesTheSearch) {
+    transport->findResult = 10;
+    link->SetPortOverride("/dev/pts/7");
+    transport->openResult = 1;
+    EXPECT_EQ(link->Prepare(), LinkResult::kPortOpenFailed);
+    EXPECT_EQ(transport->openedName, "/dev/pts/7");
+}
+
+TEST_F(TransferSteps, AnyOpeningFailureGivesTwo) {
+    for (int code : {1, 32769, 32770}) {
+        transport->openResult = code;
+        EXPECT_EQ(link->Prepare(), LinkResult::kPortOpenFailed) << code;
+    }
+}
+
+TEST_F(TransferSteps, PreparationSendsTheCommandsWithTheirPauses) {
+    Terminal({});
+    std::vector<std::int64_t> hookTimes;
+    link->SetPreparingHooks([&] { hookTimes.push_back(clock.NowMs()); }, [&] { hookTimes.push_back(clock.NowMs()); });
+    const auto start = clock.NowMs();
+    ASSERT_EQ(link->Prepare(), 0);
+    std::vector<Bytes> expected = {B("AT\r"), B("AT*S\r"), Framed("FT_START\r\n"), Framed("DEL<**ack**>\r\n")};
+    EXPECT_EQ(transport->writes, expected);
+    ASSERT_EQ(hookTimes.size(), 2u);
+    EXPECT_EQ(hookTimes[0] - start, 1000); // the preparing notice after the first second
+    EXPECT_EQ(hookTimes[1] - start, 2000); // closed when the terminal has answered
+    EXPECT_EQ(clock.NowMs() - start, 3000);
+}
+
+TEST_F(TransferSteps, WakeUpGathersAnAnswerSplitOverChunks) {
+    transport->reads = {{B("\r\n")}, {B("O")}, {B("K\r\n")}, {B("ERROR\r\n")}};
+    EXPECT_EQ(link->Prepare(), LinkResult::kPhonebookLocked);
+}
+
+TEST_F(TransferSteps, WakeUpWaitsUpToSixtySeconds) {
+    // Answered after 20 seconds: still woken.
+    transport->reads = {{B("OK\r\n"), 0, clock.NowMs() + 22000}, {B("ERROR\r\n")}};
+    EXPECT_EQ(link->Prepare(), LinkResult::kPhonebookLocked);
+
+    // Never answered: 5 after a little over 60 seconds, and the notice is closed.
+    bool closed = false;
+    link->SetPreparingHooks({}, [&] { closed = true; });
+    transport->reads.clear();
+    transport->writes.clear();
+    const auto start = clock.NowMs();
+    EXPECT_EQ(link->Prepare(), LinkResult::kNoAnswer);
+    EXPECT_TRUE(closed);
+    EXPECT_GE(clock.NowMs() - start, 2000 + 60000);
+    EXPECT_LT(clock.NowMs() - start, 2000 + 60000 + 3100 + 1000);
+    EXPECT_EQ(transport->writes, std::vector<Bytes>{B("AT\r")});
+}
+
+TEST_F(TransferSteps, PhonebookRequestAnswers) {
+    struct {
+        std::vector<Step> answer;
+        int expected;
+    } cases[] = {
+        {{{B("ERROR\r\n")}}, LinkResult::kPhonebookLocked},
+        {{{B("BUSY\r\n")}}, LinkResult::kWrongAnswer},
+        {{{{}, 4}}, LinkResult::kWrongAnswer}, // a signal without data
+        {{}, LinkResult::kNoAnswer},
+    };
+    for (const auto& c : cases) {
+        transport->reads = {{B("OK\r\n")}};
+        transport->reads.insert(transport->reads.end(), c.answer.begin(), c.answer.end());
+        EXPECT_EQ(link->Prepare(), c.expected);
+    }
+}
+
+TEST_F(TransferSteps, FramedCommandsNeedOk) {
+    struct {
+        std::vector<Step> answers;
+        int expected;
+    } cases[] = {
+        {{{Answer("OK\r\n")}, {Answer("OK\r\n")}}, 0},
+        {{{Answer("ERROR\r\n")}}, LinkResult::kWrongAnswer},
+        {{{Answer("OK\r\n")}, {Answer("REJ\r\n")}}, LinkResult::kWrongAnswer},
+        {{{Answer("OK\r\n")}}, LinkResult::kNoAnswer},
+        {{}, LinkResult::kNoAnswer},
+    };
+    for (const auto& c : cases) {
+        transport->reads = {{B("OK\r\n")}, {B("OK\r\n")}};
+        transport->reads.insert(transport->reads.end(), c.answers.begin(), c.answers.end());
+        EXPECT_EQ(link->Prepare(), c.expected);
+    }
+}
+
+TEST_F(TransferSteps, ReceiveDataFrameTestsLengthAndChecksum) {
+    Bytes block(1024, 0x7E);
+    Bytes good = DataFrame(true, block);
+    Bytes trailing = Concat(good, {0x00});
+    Bytes shortLength = good;
+    shortLength[6] = 0x03; // says 0x0300 bytes
+    Bytes truncated(good.begin(), good.end() - 1);
+    struct {
+        const char* what;
+        Bytes chunk;
+        bool answerExpected;
+        int expected;
+    } cases[] = {
+        {"a good frame", good, false, 0},
+        {"the answer frame and a good frame", Concat(Answer("OK\r\n"), good), true, 0},
+        {"a wrong checksum", DataFrame(true, block, true), false, LinkResult::kWrongAnswer},
+        {"a byte after the closing flag", trailing, false, LinkResult::kWrongAnswer},
+        {"a length that does not match", shortLength, false, LinkResult::kWrongAnswer},
+        {"no closing flag", truncated, false, LinkResult::kWrongAnswer},
+        {"REJ as the answer", Answer("REJ\r\n"), true, LinkResult::kRequestRefused},
+        {"ERROR as the answer", Answer("ERROR\r\n"), true, LinkResult::kRequestRefused},
+    };
+    transport->isOpen = true;
+    for (const auto& c : cases) {
+        transport->reads = {{Concat(DataFrame(true, Bytes(1024, 1)), {})}, {c.chunk}};
+        ASSERT_EQ(link->ReceiveDataFrame("ACK\r\n", false), 0);
+        int r = link->ReceiveDataFrame("ACK\r\n", c.answerExpected);
+        EXPECT_EQ(r, c.expected) << c.what;
+        if (r == 0) {
+            EXPECT_EQ(link->Image()[1024], 0x7E) << c.what;
+        }
+        // Where the next payload goes: after the good frames, or back at the start after a failed test.
+        transport->reads = {{DataFrame(true, Bytes(1024, 2))}};
+        ASSERT_EQ(link->ReceiveDataFrame("ACK\r\n", false), 0);
+        int at = r == 0 ? 2048 : (r == LinkResult::kRequestRefused ? 1024 : 0);
+        EXPECT_EQ(link->Image()[static_cast<std::size_t>(at)], 2) << c.what;
+        link->Image().fill(0);
+        transport->reads = {{DataFrame(false, Bytes(1024, 3))}};
+        link->ReceiveDataFrame("ACK\r\n", false); // a last frame that does not end the image: back to 0
+        EXPECT_EQ(transport->reads.size(), 0u);
+    }
+    // A signal without data and a silent terminal keep their codes.
+    transport->reads = {{{}, 4}};
+    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::kWrongAnswer);
+    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::kNoAnswer);
+}
+
+TEST_F(TransferSteps, NothingIsWrittenPastTheImage) {
+    transport->isOpen = true;
+    for (int k = 0; k < 117; ++k) {
+        transport->reads = {{DataFrame(true, Bytes(1024, 9))}};
+        ASSERT_EQ(link->ReceiveDataFrame("ACK\r\n", false), 0) << k;
+    }
+    // 117 * 1024 = 119808: a block of 1024 would end 832 bytes past the image.
+    transport->reads = {{DataFrame(true, Bytes(1024, 9))}};
+    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::kWrongAnswer);
+    transport->reads = {{DataFrame(false, Bytes(192, 9))}};
+    EXPECT_NE(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::kLastFrame); // the position went back to 0
+}
+
+TEST_F(TransferSteps, DownloadReceivesTheWholeImage) {
+    DeviceImage image = RandomImage(1);
+    // Data blocks that begin like answers are still data.
+    const char* starts[] = {"OK\r\n", "REJ", "ERROR\r\n", "OK"};
+    for (int k = 0; k < 4; ++k) {
+        std::string_view s = starts[k];
+        std::copy(s.begin(), s.end(), image.begin() + 1024 * (k + 1));
+        image[1024 * (k + 1) + s.size()] = 0;
+    }
+    Terminal({}, &image);
+    PrepareTerminal();
+    const auto start = clock.NowMs();
+    EXPECT_EQ(link->RunDownload(), 0);
+    EXPECT_EQ(link->Image(), image);
+    ASSERT_EQ(transport->writes.size(), 118u);
+    EXPECT_EQ(transport->writes[0], Framed("GET_FILE<?pdata.bin>\r\n"));
+    EXPECT_EQ(transport->writes[117], Framed("ACK\r\n")); // no ACK after the last frame
+    EXPECT_EQ(clock.NowMs() - start, 117 * 10);
+    std::vector<int> progress = ProgressValues();
+    ASSERT_EQ(progress.size(), 120u);
+    EXPECT_EQ(progress[0], 0);
+    EXPECT_EQ(progress[1], 1024);
+    EXPECT_EQ(progress[118], 118 * 1024);
+    EXPECT_EQ(progress[119], 120000);
+}
+
+TEST_F(TransferSteps, DownloadFailures) {
+    struct {
+        const char* what;
+        TermSimOptions options;
+        int expected;
+    } cases[] = {
+        {"a wrong checksum in frame 5", {.corruptFrame = 5}, LinkResult::kWrongAnswer},
+        {"a wrong checksum in frame 1", {.corruptFrame = 1}, LinkResult::kNoAnswer},
+        {"the request refused", {.refuseFrame = 1}, LinkResult::kNoAnswer},
+        {"frame 3 refused", {.refuseFrame = 3}, LinkResult::kWrongAnswer},
+        {"silent after frame 3", {.stallAfterFrame = 3}, LinkResult::kNoAnswer},
+        {"silent after the request", {.stallAfterFrame = 1}, LinkResult::kNoAnswer},
+        {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::kWrongAnswer},
+        {"the line gone after frame 1", {.vanishAfterFrame = 1}, LinkResult::kWrongAnswer},
+    };
+    for (const auto& c : cases) {
+        transport->reads.clear();
+        transport->lineLost = false;
+        Terminal(c.options);
+        PrepareTerminal();
+        EXPECT_EQ(link->RunDownload(), c.expected) << c.what;
+    }
+}
+
+TEST_F(TransferSteps, DownloadCancelledAfterTheCurrentFrame) {
+    Terminal({});
+    PrepareTerminal();
+    link->Cancel(); // noticed after the first frame, and reported as a cancel
+    EXPECT_EQ(link->RunDownload(), LinkResult::kCancelled);
+
+    Terminal({});
+    PrepareTerminal();
+    link->SetReportCallback([this](int code, int value) {
+        if (code == CTransferLink::kProgress && value == 3 * 1024) {
+            link->Cancel();
+        }
+    });
+    EXPECT_EQ(link->RunDownload(), LinkResult::kCancelled);
+    EXPECT_EQ(transport->writes.size(), 4u); // the request and three ACKs: frame 4 came, then the cancel
+}
+
+TEST_F(TransferSteps, UploadSendsTheImageInFrames) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    clock.SetWallStart(1'700'000'000);
+    auto& term = Terminal({});
+    PrepareTerminal();
+    DeviceImage image = RandomImage(2);
+    link->Image() = image;
+    const auto start = clock.NowMs();
+    EXPECT_EQ(link->RunUpload(), 0);
+    EXPECT_EQ(Bytes(term.Image().begin(), term.Image().end()), Bytes(image.begin(), image.end()));
+    EXPECT_EQ(ReadFileBytes(dir.file("pdata.bin")), std::string(image.begin(), image.end()));
+    ASSERT_EQ(transport->writes.size(), 119u);
+    // 1'700'000'000 is 2023-11-14 22:13:20 UTC; the preparation and the first pause took four seconds.
+    EXPECT_EQ(transport->writes[0], Framed("PUT_FILE<?pdata.bin,120000,20231114221324>\r\n"));
+    for (int k = 1; k <= 118; ++k) {
+        auto c = LinkFrame::Unescape(transport->writes[static_cast<std::size_t>(k)], 1);
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->bytes.size(), (k < 118 ? 1024u : 192u) + 7) << k;
+        EXPECT_EQ(c->bytes[3], k < 118 ? 1 : 0) << k;
+    }
+    EXPECT_EQ(clock.NowMs() - start, 2000 + 118 * 20);
+    std::vector<int> progress = ProgressValues();
+    ASSERT_EQ(progress.size(), 119u);
+    EXPECT_EQ(progress[0], 0);
+    EXPECT_EQ(progress[1], 1024); // trails the frames by one
+    EXPECT_EQ(progress[117], 117 * 1024);
+    EXPECT_EQ(progress[118], 120000);
+}
+
+TEST_F(TransferSteps, UploadAnswers) {
+    struct {
+        const char* what;
+        std::vector<Step> answers; // to the PUT_FILE line and the frames
+        int expected;
+    } cases[] = {
+        {"the announcement refused", {{Answer("REJ\r\n")}}, LinkResult::kNoAnswer},
+        {"the announcement unanswered", {}, LinkResult::kNoAnswer},
+        {"a short answer counts as acceptance, then REJ",
+         {{Answer("OK\r\n")}, {Bytes{0x7E, 0x0F, 0x03, 0xA0, 0x00, 0x00, 0x00}}, {Answer("REJ\r\n")}},
+         LinkResult::kFrameRefused},
+        {"ERROR to the first frame", {{Answer("OK\r\n")}, {Answer("ERROR\r\n")}}, LinkResult::kFrameRefused},
+        {"no answer to the second frame", {{Answer("OK\r\n")}, {Answer("OK\r\n")}}, LinkResult::kNoAnswer},
+        {"a signal without data", {{Answer("OK\r\n")}, {{}, 4}}, LinkResult::kNoAnswer},
+    };
+    transport->isOpen = true;
+    for (const auto& c : cases) {
+        transport->reads.assign(c.answers.begin(), c.answers.end());
+        EXPECT_EQ(link->RunUpload(), c.expected) << c.what;
+    }
+}
+
+TEST_F(TransferSteps, UploadFailuresAgainstTheTerminal) {
+    struct {
+        TermSimOptions options;
+        int expected;
+    } cases[] = {
+        {{.refuseFrame = 4}, LinkResult::kFrameRefused},
+        {{.stallAfterFrame = 4}, LinkResult::kNoAnswer},
+        {{.vanishAfterFrame = 4}, LinkResult::kNoAnswer},
+    };
+    for (const auto& c : cases) {
+        transport->reads.clear();
+        transport->lineLost = false;
+        Terminal(c.options);
+        PrepareTerminal();
+        EXPECT_EQ(link->RunUpload(), c.expected);
+    }
+}
+
+TEST_F(TransferSteps, UploadCancelled) {
+    Terminal({});
+    PrepareTerminal();
+    link->Cancel();
+    EXPECT_EQ(link->RunUpload(), LinkResult::kCancelled);
+    EXPECT_EQ(transport->writes.size(), 1u); // announced, no frame sent
+
+    Terminal({});
+    PrepareTerminal();
+    link->SetReportCallback([this](int code, int value) {
+        if (code == CTransferLink::kProgress && value == 2 * 1024) {
+            link->Cancel();
+        }
+    });
+    EXPECT_EQ(link->RunUpload(), LinkResult::kCancelled);
+    EXPECT_EQ(transport->writes.size(), 4u); // the announcement and three frames
+}
+
+TEST_F(TransferSteps, WorkerRunsTheTransferAndStopLinkEndsTheConnection) {
+    DeviceImage image = RandomImage(3);
+    Terminal({}, &image);
+    platform::Event ended(platform::Event::Mode::Manual);
+    int endCode = -1;
+    int endValue = -1;
+    link->SetReportCallback([&](int code, int value) {
+        if (code != CTransferLink::kProgress) {
+            endCode = code;
+            endValue = value;
+            ended.Set();
+        }
+    });
+    ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
+    EXPECT_TRUE(link->Busy());
+    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::kWorkerNotCreated);
+    ASSERT_TRUE(ended.Wait(-1));
+    EXPECT_EQ(endCode, CTransferLink::kDownloadEnded);
+    EXPECT_EQ(endValue, 0);
+    link->StopLink();
+    EXPECT_FALSE(link->Busy());
+    EXPECT_EQ(link->Image(), image);
+    EXPECT_EQ(transport->writes.back(), Bytes(LinkFrame::kEndFrame.begin(), LinkFrame::kEndFrame.end()));
+    EXPECT_EQ(transport->closeCalls, 1);
+}
+
+TEST_F(TransferSteps, AnImageTheStoreDidNotFillIsNeverSent) {
+    Terminal({});
+    int filled = 0;
+    EXPECT_EQ(link->StartTransfer(CTransferLink::kUpload,
+                                  [&](DeviceImage&) {
+                                      ++filled;
+                                      return 1;
+                                  }),
+              LinkResult::kImageNotFilled);
+    link->StopLink();
+    EXPECT_EQ(filled, 1);
+    std::vector<Bytes> expected = {B("AT\r"), B("AT*S\r"), Framed("FT_START\r\n"), Framed("DEL<**ack**>\r\n"),
+                                   Bytes(LinkFrame::kEndFrame.begin(), LinkFrame::kEndFrame.end())};
+    EXPECT_EQ(transport->writes, expected);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(TransferSteps, StopLinkOnAPortThatNeverOpened) {
+    transport->findResult = 10;
+    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::kPortNotFound);
+    link->StopLink();
+    EXPECT_TRUE(transport->writes.empty()); // the EndFrame's write fails harmlessly
+    EXPECT_EQ(transport->closeCalls, 1);
+}
+
+TEST_F(TransferSteps, DestroyedWhileATransferRuns) {
+    Terminal({});
+    ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
+    link.reset(); // stops the worker after its current frame and closes the port
+    std::lock_guard lock(reportsLock);
+    // The stop may come before the worker has taken the start signal: then nothing was reported.
+    if (!reports.empty()) {
+        EXPECT_EQ(reports.back().first, CTransferLink::kDownloadEnded);
+        EXPECT_TRUE(reports.back().second == LinkResult::kCancelled || reports.back().second == 0);
+    }
+}
+
+TEST_F(TransferSteps, RestartTerminal) {
+    MockClock& c = clock;
+    struct {
+        const char* what;
+        int find;
+        int open;
+        std::vector<Step> answers;
+        std::vector<Bytes> writes;
+        int closes;
+    } cases[] = {
+        {"obeyed", 9, 0, {{B("OK\r\n")}, {B("!!restart\r\n")}}, {B("AT\r"), B("!!restart\r")}, 1},
+        {"AT unanswered", 9, 0, {}, {B("AT\r")}, 1},
+        {"not found", 10, 0, {}, {}, 0},
+        {"settings refused", 9, 32770, {}, {}, 1},
+    };
+    for (const auto& k : cases) {
+        ScriptedTransport channel(c);
+        channel.findResult = k.find;
+        channel.openResult = k.open;
+        channel.reads.assign(k.answers.begin(), k.answers.end());
+        CTransferLink::RestartTerminal(channel);
+        EXPECT_EQ(channel.writes, k.writes) << k.what;
+        EXPECT_EQ(channel.closeCalls, k.closes) << k.what;
+    }
+}
+
+} // namespace

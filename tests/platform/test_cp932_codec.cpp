@@ -1,0 +1,36 @@
+#include "platform/Cp932Codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Cp932Codec;
+
+TEST(Cp932Codec, RoundTripsTheTerminalsCharacters) {
+    // UTF-8 text and its code page 932 bytes: kana, the wave dash and full-width tilde, the yen sign's
+    // full-width form, the minus sign, NEC row 13 and an IBM extension, half-width katakana.
+    const std::pair<const char*, const char*> cases[] = {
+        {"ABC 123", "ABC 123"}, {"山田", "\x8E\x52\x93\x63"}, {"ｱｲｳﾞ", "\xB1\xB2\xB3\xDE"},
+        {"～", "\x81\x60"},     {"－", "\x81\x7C"},           {"￥", "\x81\x8F"},
+        {"①", "\x87\x40"},      {"髙", "\xFB\xFC"},
+    };
+    for (const auto& [utf8, cp932] : cases) {
+        EXPECT_EQ(Cp932Codec::FromUtf8(utf8).value_or("<none>"), cp932) << utf8;
+        EXPECT_EQ(Cp932Codec::ToUtf8(cp932), utf8) << utf8;
+    }
+}
+
+TEST(Cp932Codec, CharactersOutsideTheCodePageAreRefusedNotReplaced) {
+    for (const char* text : {"😀", "한국어", "A\xC3\xA9"}) { // emoji, Hangul, é
+        EXPECT_FALSE(Cp932Codec::FromUtf8(text).has_value()) << text;
+    }
+}
+
+TEST(Cp932Codec, UndefinedBytesShowAsReplacementCharacters) {
+    // A lead byte without its second byte at the end, and an unassigned pair: each becomes U+FFFD.
+    EXPECT_EQ(Cp932Codec::ToUtf8("A\x81"), "A\xEF\xBF\xBD");
+    EXPECT_EQ(Cp932Codec::ToUtf8("\x85\x40Z"), "\xEF\xBF\xBDZ");
+    EXPECT_EQ(Cp932Codec::ToUtf8(std::string("\0B", 2)), std::string("\0B", 2));
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "termsim/TermSim.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// 115200 baud, 8N1: ten bit times per byte.
+constexpr auto kByteTime = std::chrono::nanoseconds(1'000'000'000LL * 10 / 115200);
+// Paced in small pieces, so that a frame never pauses as long as the program's read interval.
+constexpr std::size_t kPiece = 64;
+
+bool MakeRaw(int fd, bool hardwareFlow) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        return false;
+    }
+    cfmakeraw(&t);
+    t.c_cflag |= CREAD | CLOCAL;
+    if (hardwareFlow) {
+        t.c_cflag |= CRTSCTS;
+    }
+    cfsetispeed(&t, B115200);
+    cfsetospeed(&t, B115200);
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+} // namespace
+
+TermSim::TermSim(TermSimOptions options) : options_(std::move(options)) {}
+
+TermSim::~TermSim() {
+    Stop();
+}
+
+bool TermSim::Start(std::string& error) {
+    protocol_ = std::make_unique<TerminalProtocol>(options_, error);
+    if (!error.empty()) {
+        return false;
+    }
+    if (options_.device.empty()) {
+        char name[256] = {};
+        if (openpty(&lineFd_, &slaveFd_, name, nullptr, nullptr) != 0) {
+            error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
+            return false;
+        }
+        // A pseudo-terminal starts cooked: it would echo and rewrite bytes until both sides are raw.
+        MakeRaw(lineFd_, false);
+        MakeRaw(slaveFd_, false);
+        fcntl(lineFd_, F_SETFD, FD_CLOEXEC);
+        fcntl(slaveFd_, F_SETFD, FD_CLOEXEC);
+        devicePath_ = name;
+    } else {
+        lineFd_ = open(options_.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (lineFd_ < 0 || !MakeRaw(lineFd_, true)) {
+            error = options_.device + ": " + std::strerror(errno);
+            CloseLine();
+            return false;
+        }
+        devicePath_ = options_.device;
+    }
+    fcntl(lineFd_, F_SETFL, fcntl(lineFd_, F_GETFL) | O_NONBLOCK);
+    stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd_ < 0) {
+        error = "cannot create an event descriptor";
+        CloseLine();
+        return false;
+    }
+    thread_ = std::thread(&TermSim::Serve, this);
+    return true;
+}
+
+void TermSim::Stop() {
+    if (thread_.joinable()) {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(stopFd_, &one, sizeof one);
+        thread_.join();
+    }
+    CloseLine();
+    if (stopFd_ >= 0) {
+        close(stopFd_);
+        stopFd_ = -1;
+    }
+}
+
+void TermSim::CloseLine() {
+    if (lineFd_ >= 0) {
+        close(lineFd_);
+        lineFd_ = -1;
+    }
+    if (slaveFd_ >= 0) {
+        close(slaveFd_);
+        slaveFd_ = -1;
+    }
+}
+
+bool TermSim::WaitWritable() {
+    pollfd fds[2] = {{lineFd_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return (fds[1].revents & POLLIN) == 0 && (fds[0].revents & POLLOUT) != 0;
+}
+
+bool TermSim::Send(const std::vector<std::uint8_t>& bytes) {
+    auto freeAt = Clock::now();
+    for (std::size_t done = 0; done < bytes.size();) {
+        std::size_t n = options_.throttle ? std::min(kPiece, bytes.size() - done) : bytes.size() - done;
+        ssize_t w = write(lineFd_, bytes.data() + done, n);
+        if (w < 0) {
+            if ((errno == EAGAIN || errno == EINTR) && WaitWritable()) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(w);
+        if (options_.throttle) {
+            freeAt = std::max(freeAt, Clock::now()) + kByteTime * w;
+            std::this_thread::sleep_until(freeAt);
+        }
+    }
+    return true;
+}
+
+void TermSim::Serve() {
+    struct Pending {
+        TerminalProtocol::Reply reply;
+        Clock::time_point due;
+    };
+    std::optional<Pending> pending;
+    std::vector<std::uint8_t> buffer(4096);
+    for (;;) {
+        int timeout = -1;
+        if (pending) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pending->due - Clock::now()).count();
+            timeout = static_cast<int>(std::max<long long>(left, 0));
+        }
+        pollfd fds[2] = {{lineFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
+            return;
+        }
+        if (fds[1].revents & POLLIN) {
+            return;
+        }
+        std::vector<TerminalProtocol::Reply> replies;
+        if (fds[0].revents & POLLIN) {
+            ssize_t n = read(lineFd_, buffer.data(), buffer.size());
+            if (n > 0) {
+                if (options_.throttle) {
+                    // The bytes cannot have arrived faster than the line carries them.
+                    receiveFreeAt_ = std::max(receiveFreeAt_, Clock::now()) + kByteTime * n;
+                }
+                replies = protocol_->Feed(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                return; // the serial device went away
+            }
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            return;
+        }
+        if (pending && Clock::now() >= pending->due) {
+            replies.insert(replies.begin(), std::move(pending->reply));
+            pending.reset();
+        }
+        for (auto& reply : replies) {
+            if (reply.delayMs > 0) {
+                auto due = Clock::now() + std::chrono::milliseconds(reply.delayMs);
+                reply.delayMs = 0;
+                pending = Pending{std::move(reply), due};
+                continue;
+            }
+            if (options_.throttle) {
+                std::this_thread::sleep_until(receiveFreeAt_);
+            }
+            if (!Send(reply.bytes)) {
+                return;
+            }
+            if (reply.vanish) {
+                CloseLine(); // the program now reads end of file and its writes fail, as with a pulled cable
+                vanished_ = true;
+                return;
+            }
+        }
+    }
+}

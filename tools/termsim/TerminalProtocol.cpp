@@ -1,0 +1,314 @@
+#include "termsim/TerminalProtocol.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint8_t kFlag = 0x7E;
+constexpr std::uint8_t kEscape = 0x7D;
+
+void PutEscaped(std::vector<std::uint8_t>& out, std::uint8_t b) {
+    if (b == kFlag || b == kEscape) {
+        out.push_back(kEscape);
+        out.push_back(static_cast<std::uint8_t>(b ^ 0x20));
+    } else {
+        out.push_back(b);
+    }
+}
+
+// Control bytes as escapes, so that a log line shows exactly what went over the line.
+std::string Readable(std::span<const std::uint8_t> bytes) {
+    std::string s;
+    for (std::uint8_t b : bytes) {
+        if (b == '\r') {
+            s += "\\r";
+        } else if (b == '\n') {
+            s += "\\n";
+        } else if (b >= 0x20 && b < 0x7F) {
+            s += static_cast<char>(b);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            s += hex;
+        }
+    }
+    return s;
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+} // namespace
+
+TerminalProtocol::TerminalProtocol(TermSimOptions options, std::string& error)
+    : options_(std::move(options)), image_(kImageSize, 0) {
+    std::ifstream in(options_.imagePath, std::ios::binary);
+    if (!in) {
+        return; // no file yet: the terminal's phonebook is empty
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != kImageSize) {
+        error = options_.imagePath + ": not a phonebook image (" + std::to_string(bytes.size()) + " bytes, not " +
+                std::to_string(kImageSize) + ")";
+        return;
+    }
+    image_ = std::move(bytes);
+}
+
+std::vector<std::uint8_t> TerminalProtocol::Frame(bool moreFollows, std::span<const std::uint8_t> payload,
+                                                  bool corruptChecksum) {
+    std::vector<std::uint8_t> out = {kFlag, 0x0F, 0x03, 0xA0, static_cast<std::uint8_t>(moreFollows ? 1 : 0)};
+    PutEscaped(out, static_cast<std::uint8_t>(payload.size() >> 8));
+    PutEscaped(out, static_cast<std::uint8_t>(payload.size()));
+    unsigned sum = 0;
+    for (std::uint8_t b : payload) {
+        PutEscaped(out, b);
+        sum += b;
+    }
+    PutEscaped(out, static_cast<std::uint8_t>(corruptChecksum ? sum + 1 : sum));
+    out.push_back(kFlag);
+    return out;
+}
+
+std::vector<std::uint8_t> TerminalProtocol::AnswerFrame(const std::string& text) {
+    return Frame(false, Bytes(text));
+}
+
+void TerminalProtocol::Log(const std::string& line) const {
+    if (options_.log) {
+        std::fprintf(stderr, "termsim: %s\n", line.c_str());
+    }
+}
+
+std::vector<TerminalProtocol::Reply> TerminalProtocol::Feed(std::span<const std::uint8_t> bytes) {
+    std::vector<Reply> out;
+    for (std::uint8_t b : bytes) {
+        if (inFrame_) {
+            if (escape_) {
+                frame_.push_back(static_cast<std::uint8_t>(b ^ 0x20));
+                escape_ = false;
+            } else if (b == kEscape) {
+                escape_ = true;
+            } else if (b == kFlag) {
+                if (!frame_.empty()) { // two flags in a row: the second one opens the frame
+                    inFrame_ = false;
+                    HandleFrame(frame_, out);
+                    frame_.clear();
+                }
+            } else {
+                frame_.push_back(b);
+            }
+        } else if (b == kFlag) {
+            inFrame_ = true;
+            escape_ = false;
+            frame_.clear();
+        } else {
+            line_.push_back(static_cast<char>(b));
+            if (b == '\r') {
+                HandleLine(line_, out);
+                line_.clear();
+            } else if (line_.size() > 256) {
+                Log("<- " + Readable(Bytes(line_)) + " (no command, dropped)");
+                line_.clear();
+            }
+        }
+    }
+    return out;
+}
+
+void TerminalProtocol::Answer(const std::string& text, std::vector<Reply>& out) {
+    Log("-> answer frame " + Readable(Bytes(text)));
+    out.push_back({AnswerFrame(text), 0, false});
+}
+
+void TerminalProtocol::HandleLine(const std::string& line, std::vector<Reply>& out) {
+    if (silent_) {
+        Log("<- " + Readable(Bytes(line)) + " (stalled: no answer)");
+        return;
+    }
+    Log("<- " + Readable(Bytes(line)));
+    auto send = [&](const std::string& text, int delayMs = 0) {
+        Log("-> " + Readable(Bytes(text)) + (delayMs > 0 ? " after " + std::to_string(delayMs) + " ms" : ""));
+        out.push_back({std::vector<std::uint8_t>(text.begin(), text.end()), delayMs, false});
+    };
+    if (line == "AT\r") {
+        if (options_.wakeNever) {
+            Log("   (never answering the wake-up)");
+        } else {
+            send("OK\r\n", options_.wakeDelayMs);
+        }
+    } else if (line == "AT*S\r") {
+        granted_ = !options_.locked;
+        send(granted_ ? "OK\r\n" : "ERROR\r\n");
+    } else if (line == "!!restart\r") {
+        send("!!restart\r\n");
+        granted_ = serviceOpen_ = false;
+        mode_ = Mode::Idle;
+        Log("   (restarting)");
+    } else {
+        send("ERROR\r\n");
+    }
+}
+
+void TerminalProtocol::HandleFrame(const std::vector<std::uint8_t>& c, std::vector<Reply>& out) {
+    if (c.size() == 6 && c[2] == 0x01) {
+        Log("<- EndFrame");
+        serviceOpen_ = granted_ = silent_ = false;
+        mode_ = Mode::Idle;
+        return;
+    }
+    if (silent_) {
+        Log("<- frame (stalled: no answer)");
+        return;
+    }
+    std::size_t length = c.size() >= 7 ? (std::size_t{c[4]} << 8 | c[5]) : 0;
+    if (c.size() < 7 || c.size() != length + 7) {
+        Log("<- malformed frame of " + std::to_string(c.size()) + " bytes");
+        Answer("ERROR\r\n", out);
+        return;
+    }
+    auto payload = std::span<const std::uint8_t>(c.data() + 6, length);
+    unsigned sum = 0;
+    for (std::uint8_t b : payload) {
+        sum += b;
+    }
+    if (static_cast<std::uint8_t>(sum) != c[6 + length]) {
+        Log("<- frame with a wrong checksum");
+        Answer("ERROR\r\n", out);
+        return;
+    }
+    if (mode_ == Mode::Uploading) {
+        HandleUploadFrame(c[3] != 0, payload, out);
+        return;
+    }
+    HandleCommand(std::string(payload.begin(), payload.end()), out);
+}
+
+void TerminalProtocol::HandleCommand(const std::string& command, std::vector<Reply>& out) {
+    Log("<- framed " + Readable(Bytes(command)));
+    if (command == "FT_START\r\n") {
+        serviceOpen_ = granted_;
+        Answer(serviceOpen_ ? "OK\r\n" : "ERROR\r\n", out);
+    } else if (command == "DEL<**ack**>\r\n") {
+        Answer(serviceOpen_ ? "OK\r\n" : "ERROR\r\n", out);
+    } else if (command == "GET_FILE<?pdata.bin>\r\n") {
+        if (!serviceOpen_) {
+            Answer("ERROR\r\n", out);
+        } else if (options_.refuseFrame == 1) {
+            Answer("REJ\r\n", out);
+        } else {
+            mode_ = Mode::Downloading;
+            framesMoved_ = 0;
+            Log("-> answer frame OK\\r\\n, with the first data frame");
+            SendDataFrame(1, AnswerFrame("OK\r\n"), out);
+        }
+    } else if (command == "ACK\r\n" && mode_ == Mode::Downloading) {
+        int k = framesMoved_ + 1;
+        if (k > kFrameCount) {
+            Answer("ERROR\r\n", out);
+        } else if (options_.refuseFrame == k) {
+            mode_ = Mode::Idle;
+            Answer("REJ\r\n", out);
+        } else {
+            SendDataFrame(k, {}, out);
+        }
+    } else if (command.rfind("PUT_FILE<?", 0) == 0) {
+        // PUT_FILE<?name,size,stamp>\r\n
+        std::string rest = command.substr(10);
+        std::size_t comma1 = rest.find(',');
+        std::size_t comma2 = rest.find(',', comma1 == std::string::npos ? 0 : comma1 + 1);
+        std::size_t close = rest.rfind(">\r\n");
+        bool ok = serviceOpen_ && comma1 != std::string::npos && comma2 != std::string::npos &&
+                  close != std::string::npos && close > comma2 && rest.substr(0, comma1) == "pdata.bin" &&
+                  rest.substr(comma1 + 1, comma2 - comma1 - 1) == std::to_string(kImageSize);
+        if (ok) {
+            Log("   upload announced, stamp \"" + rest.substr(comma2 + 1, close - comma2 - 1) + "\"");
+            mode_ = Mode::Uploading;
+            uploadSize_ = kImageSize;
+            upload_.clear();
+            framesMoved_ = 0;
+        }
+        Answer(ok ? "OK\r\n" : "REJ\r\n", out);
+    } else {
+        Answer("ERROR\r\n", out);
+    }
+}
+
+void TerminalProtocol::SendDataFrame(int k, std::vector<std::uint8_t> prefix, std::vector<Reply>& out) {
+    std::size_t offset = static_cast<std::size_t>(k - 1) * kBlock;
+    std::size_t n = std::min(kBlock, kImageSize - offset);
+    bool more = offset + n < kImageSize;
+    bool corrupt = options_.corruptFrame == k;
+    auto frame = Frame(more, std::span<const std::uint8_t>(image_.data() + offset, n), corrupt);
+    prefix.insert(prefix.end(), frame.begin(), frame.end());
+    Log("-> data frame " + std::to_string(k) + "/" + std::to_string(kFrameCount) + ", " + std::to_string(n) + " bytes" +
+        (more ? ", more follow" : ", the last") + (corrupt ? ", WRONG CHECKSUM" : ""));
+    out.push_back({std::move(prefix), 0, false});
+    framesMoved_ = k;
+    if (!more) {
+        mode_ = Mode::Idle;
+    }
+    AfterFrame(k, out);
+}
+
+void TerminalProtocol::HandleUploadFrame(bool moreFollows, std::span<const std::uint8_t> payload,
+                                         std::vector<Reply>& out) {
+    int k = ++framesMoved_;
+    Log("<- data frame " + std::to_string(k) + ", " + std::to_string(payload.size()) + " bytes" +
+        (moreFollows ? ", more follow" : ", the last"));
+    if (options_.refuseFrame == k) {
+        mode_ = Mode::Idle;
+        Answer("REJ\r\n", out);
+        AfterFrame(k, out);
+        return;
+    }
+    upload_.insert(upload_.end(), payload.begin(), payload.end());
+    if (upload_.size() > uploadSize_ || (!moreFollows && upload_.size() != uploadSize_)) {
+        mode_ = Mode::Idle;
+        Answer("ERROR\r\n", out);
+        return;
+    }
+    if (!moreFollows) {
+        mode_ = Mode::Idle;
+        if (!SaveImage(upload_)) {
+            Answer("ERROR\r\n", out);
+            return;
+        }
+        image_ = upload_;
+        Log("   phonebook image stored");
+    }
+    Answer("OK\r\n", out);
+    AfterFrame(k, out);
+}
+
+void TerminalProtocol::AfterFrame(int k, std::vector<Reply>& out) {
+    if (options_.vanishAfterFrame == k && !out.empty()) {
+        Log("   the line vanishes after frame " + std::to_string(k));
+        out.back().vanish = true;
+    } else if (options_.stallAfterFrame == k) {
+        Log("   stalling after frame " + std::to_string(k));
+        silent_ = true;
+    }
+}
+
+// Written whole or not at all: a temporary file beside the image, then renamed over it.
+bool TerminalProtocol::SaveImage(const std::vector<std::uint8_t>& image) {
+    std::string tmp = options_.imagePath + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = write(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), options_.imagePath.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
