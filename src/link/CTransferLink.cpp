@@ -175,6 +175,9 @@ bool CTransferLink::WakeUp() {
         int count = kAnswerCapacity;
         if (channel_->Read(count, buffer.data(), kAnswerTimeoutMs) != 0) {
             count = 0;
+            if (channel_->LineLost()) {
+                return false; // a pulled cable: no answer can come, so there is no point in waiting out the minute
+            }
         }
         for (char c : Text(buffer.data(), static_cast<std::size_t>(count))) {
             answer[position++] = static_cast<std::uint8_t>(c);

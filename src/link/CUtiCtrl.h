@@ -25,6 +25,7 @@ public:
     int WriteBytes(int count, const std::uint8_t* bytes) override;
     int WriteText(std::string_view text) override;
     int ClosePort() override;
+    bool LineLost() const override { return CWCommCtrl::LineLost(); }
 
     // Where FindDevicePort looks for sysfs ("" the real root); tests give a tree of their own.
     void SetSysfsRoot(std::string root) { sysfsRoot_ = std::move(root); }

@@ -23,4 +23,6 @@ public:
     virtual int WriteText(std::string_view text) = 0;
     // 0, or 2 when closing met a failure.
     virtual int ClosePort() = 0;
+    // True once the line is gone (the cable was pulled): nothing more can arrive until the port is reopened.
+    virtual bool LineLost() const { return false; }
 };

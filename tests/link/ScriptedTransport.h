@@ -77,6 +77,7 @@ public:
     int WriteText(std::string_view text) override {
         return WriteBytes(static_cast<int>(text.size()), reinterpret_cast<const std::uint8_t*>(text.data()));
     }
+    bool LineLost() const override { return lineLost && reads.empty(); }
     int ClosePort() override {
         ++closeCalls;
         isOpen = false;

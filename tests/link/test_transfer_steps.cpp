@@ -165,6 +165,13 @@ TEST_F(TransferSteps, WakeUpWaitsUpToSixtySeconds) {
     EXPECT_EQ(transport->writes, std::vector<Bytes>{B("AT\r")});
 }
 
+TEST_F(TransferSteps, WakeUpEndsAtOnceWhenTheCableIsPulled) {
+    transport->lineLost = true;
+    const auto start = clock.NowMs();
+    EXPECT_EQ(link->Prepare(), LinkResult::kNoAnswer);
+    EXPECT_EQ(clock.NowMs() - start, 2000) << "only the two pauses before the wake-up";
+}
+
 TEST_F(TransferSteps, PhonebookRequestAnswers) {
     struct {
         std::vector<Step> answer;
