@@ -56,7 +56,15 @@ constexpr int kCommands[] = {
     Cmd::Download,  Cmd::Upload,      Cmd::WindowCascade, Cmd::WindowTile, Cmd::WindowArrange,    Cmd::NextPane,
     Cmd::PrevPane,  Cmd::About,       Cmd::HelpFinder,    Cmd::Help,       Cmd::ManualNoDocument, Cmd::Manual};
 
-const QString kMenuProperty = QStringLiteral("pbMenuId");
+// Keeps a toolbar button from showing a tooltip: Qt would make one from the menu text when the command's
+// string has none (the manual's button).
+class NoToolTip : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
 
 } // namespace
 
@@ -110,8 +118,7 @@ void CMainFrame::CreateActions() {
         action->setObjectName(QStringLiteral("command%1").arg(id));
         action->setData(id);
         action->setStatusTip(StringTable::StatusText(id));
-        QString tip = StringTable::ToolTip(id);
-        action->setToolTip(tip.isEmpty() ? action->text().section(QLatin1Char('\t'), 0, 0) : tip);
+        action->setToolTip(StringTable::ToolTip(id));
         action->setIcon(ToolbarIcons::ForCommand(id));
         action->setIconVisibleInMenu(false);
         action->setShortcuts(CommandTable::Accelerators(id));
@@ -161,6 +168,9 @@ void CMainFrame::CreateToolBar() {
             toolBar_->addSeparator();
         } else {
             toolBar_->addAction(actions_.value(id));
+            if (StringTable::ToolTip(id).isEmpty()) {
+                toolBar_->widgetForAction(actions_.value(id))->installEventFilter(new NoToolTip(toolBar_));
+            }
         }
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);

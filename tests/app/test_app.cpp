@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <QUrl>
 
 #include <memory>
@@ -254,6 +255,21 @@ TEST_F(AppTest, ToolbarStatusTextsAndAccelerators) {
     EXPECT_FALSE(Frame()->Action(Cmd::ViewToolbar)->isChecked());
     Frame()->ExecuteCommand(Cmd::ViewToolbar);
     EXPECT_TRUE(Frame()->Action(Cmd::ViewToolbar)->isChecked());
+}
+
+TEST_F(AppTest, ToolbarButtonsShowTheirTooltipsAndTheManualNone) {
+    ASSERT_TRUE(Start());
+    auto* toolBar = Frame()->findChild<QToolBar*>(QStringLiteral("toolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    auto tipShown = [this, toolBar](int id) {
+        QWidget* button = toolBar->widgetForAction(Frame()->Action(id));
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // The manual first: a tooltip label that was shown lingers while it fades.
+    EXPECT_EQ(tipShown(Cmd::Manual), QString()) << "the manual's button has no tooltip";
+    EXPECT_EQ(tipShown(Cmd::About), QString::fromUtf8("バージョン情報"));
 }
 
 TEST_F(AppTest, HelpKeyReportsThatHelpCannotStart) {
