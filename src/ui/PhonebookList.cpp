@@ -48,9 +48,16 @@ QList<int> PhonebookList::SelectedRows() const {
 }
 
 void PhonebookList::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        // Copying is the program's command (disabled without a selection); the table's own copy would put
+        // the text of one cell on the clipboard.
+        event->ignore();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Delete:
-        if (event->modifiers() == Qt::NoModifier) {
+        // The keypad's Del (NumLock off) comes with the keypad modifier.
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             emit deleteKeyPressed();
             event->accept();
             return;

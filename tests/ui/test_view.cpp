@@ -312,6 +312,35 @@ TEST_F(ViewTest, KeysAndDoubleClickIssueTheirCommands) {
     EXPECT_EQ(last(), Cmd::DataAdd);
 }
 
+TEST_F(ViewTest, KeypadKeysCountAsTheirMainKeys) {
+    Add(1, "\xB1");
+    view->OnUpdate();
+    PhonebookList* list = view->NumberList();
+    view->SelectRow(list, 0);
+    QSignalSpy issued(view.get(), &CUtilityView::commandIssued);
+    QTest::keyClick(list, Qt::Key_Delete, Qt::KeypadModifier); // Del on the keypad with NumLock off
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(issued.size(), 2);
+    EXPECT_EQ(issued.at(0).at(0).toInt(), Cmd::DataDelete);
+    EXPECT_EQ(issued.at(1).at(0).toInt(), Cmd::DataEdit);
+}
+
+TEST_F(ViewTest, CopyKeyWithoutSelectionLeavesTheClipboardAlone) {
+    // With no row selected the copy command is disabled; the key must not reach the table, which would
+    // put the text of its current cell on the clipboard.
+    Add(1, "\xB1", 1, "Name");
+    view->OnUpdate();
+    PhonebookList* list = view->NumberList();
+    list->setCurrentIndex(list->Model()->index(0, 1));
+    list->clearSelection();
+    ASSERT_EQ(list->SelectedCount(), 0);
+    QApplication::clipboard()->setText(QStringLiteral("entries of another phonebook"));
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("entries of another phonebook"));
+    QApplication::clipboard()->clear();
+}
+
 TEST_F(ViewTest, DoubleClickWithSeveralSelectedRowsDoesNothing) {
     Add(1, "\xB1");
     Add(2, "\xB2");
