@@ -2,6 +2,7 @@
 
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
+#include "data/StoreResult.h"
 #include "document/CUtilityDoc.h"
 #include "res/CommandTable.h"
 #include "res/ResourceIds.h"
@@ -135,8 +136,12 @@ void CUtilityView::OnUpdate() {
     int index = CurrentListIndex();
     PhonebookList* list = VisibleList();
     const SortState& state = sortStates_[static_cast<std::size_t>(index)];
-    // A store without a usable database leaves the rows as they were; they are still sorted and focused.
-    document_->Store().FillList(list->Model(), index, state.column, state.ascending);
+    if (document_->Store().FillList(list->Model(), index, state.column, state.ascending) != StoreResult::Ok) {
+        // A store without a usable database holds no rows, so the list shows none rather than the rows of
+        // an earlier fill.
+        list->Model()->BeginFill();
+        list->Model()->EndFill();
+    }
     Sort(list, index);
     list->setFocus();
     emit commandStateChanged();

@@ -432,8 +432,8 @@ TEST_F(ViewTest, ContextMenuItemsAndStates) {
     EXPECT_FALSE(item(Cmd::NumberOrder)->isChecked());
 }
 
-TEST_F(ViewTest, StoreWithoutDatabaseKeepsTheOldRows) {
-    // A document whose store found no slot: the refresh leaves the rows and still sorts them.
+TEST_F(ViewTest, StoreWithoutDatabaseLeavesNoRowsAfterARefresh) {
+    // A document whose store found no slot holds no entries: rows of an earlier fill do not stay.
     std::vector<std::unique_ptr<CDbPhoneCtrl>> others;
     view.reset();
     document.reset();
@@ -449,7 +449,8 @@ TEST_F(ViewTest, StoreWithoutDatabaseKeepsTheOldRows) {
     list->Model()->AppendRow({"0001", "", "", "", "", "", "1"});
     list->Model()->EndFill();
     view->OnUpdate();
-    EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"0001", "0002"}));
+    EXPECT_TRUE(Column(list, 0).empty());
+    EXPECT_EQ(list->Header()->SortMark(0), Mark::Up) << "the refresh still sorts and marks the header";
     view.reset();
     document.reset();
 }
