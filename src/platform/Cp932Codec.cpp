@@ -77,10 +77,12 @@ std::string Cp932Codec::ToUtf8(std::string_view cp932) {
     std::string out;
     converter.Convert(cp932, out, [](const char* at, std::size_t left, std::string& o) -> std::size_t {
         o += "\xEF\xBF\xBD"; // U+FFFD
-        // A lead byte takes its second byte with it, as the terminal's own display would.
-        unsigned char b = static_cast<unsigned char>(*at);
-        bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        return (lead && left >= 2) ? 2 : 1;
+        // A lead byte takes its second byte with it when that can be a second byte at all; an ASCII
+        // character or a control byte after a stray lead byte still shows.
+        auto byte = [at](std::size_t i) { return static_cast<unsigned char>(at[i]); };
+        bool lead = (byte(0) >= 0x81 && byte(0) <= 0x9F) || (byte(0) >= 0xE0 && byte(0) <= 0xFC);
+        bool trail = left >= 2 && byte(1) >= 0x40 && byte(1) <= 0xFC && byte(1) != 0x7F;
+        return (lead && trail) ? 2 : 1;
     });
     return out;
 }

@@ -31,6 +31,10 @@ TEST(Cp932Codec, UndefinedBytesShowAsReplacementCharacters) {
     EXPECT_EQ(Cp932Codec::ToUtf8("A\x81"), "A\xEF\xBF\xBD");
     EXPECT_EQ(Cp932Codec::ToUtf8("\x85\x40Z"), "\xEF\xBF\xBDZ");
     EXPECT_EQ(Cp932Codec::ToUtf8(std::string("\0B", 2)), std::string("\0B", 2));
+    // A stray lead byte before a byte that cannot follow it: that byte still shows.
+    EXPECT_EQ(Cp932Codec::ToUtf8("\x81 AB"), "\xEF\xBF\xBD AB");
+    EXPECT_EQ(Cp932Codec::ToUtf8("\xE0\x31\xB1"), "\xEF\xBF\xBD"
+                                                  "1\xEF\xBD\xB1"); // ?1ｱ
 }
 
 } // namespace
