@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -18,10 +18,11 @@ int main(int argc, char* argv[]) {
     }
 
     // Photographs run beside a real instance: their own lock name and their own store slots.
-    QTemporaryDir screenshotWork;
+    std::optional<QTemporaryDir> screenshotWork;
     QString lockName;
     if (!commandLine.screenshotDir.isEmpty()) {
-        CDbPhoneCtrl::SetDefaultWorkDirectory(screenshotWork.path().toStdString());
+        screenshotWork.emplace();
+        CDbPhoneCtrl::SetDefaultWorkDirectory(screenshotWork->path().toStdString());
         lockName = QStringLiteral("Quillmoor_Utility-screenshots");
     }
 
