@@ -8,6 +8,7 @@
 #include "res/StringTable.h"
 #include "res/ToolbarIcons.h"
 #include "ui/CUtilityView.h"
+#include "ui/CommandErrors.h"
 #include "ui/MessageService.h"
 
 #include <QAction>
@@ -337,10 +338,14 @@ bool CMainFrame::RunFrameCommand(int commandId) {
 }
 
 void CMainFrame::ExecuteCommand(int commandId) {
-    CUtilityView* view = ActiveView();
-    if (!(view && view->OnCommand(commandId)) && !RunFrameCommand(commandId) && app_.run) {
-        app_.run(commandId);
-    }
+    CommandErrors::Run(
+        [&] {
+            CUtilityView* view = ActiveView();
+            if (!(view && view->OnCommand(commandId)) && !RunFrameCommand(commandId) && app_.run) {
+                app_.run(commandId);
+            }
+        },
+        this);
     UpdateCommandStates();
 }
 

@@ -3,6 +3,7 @@
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "ui/CommandErrors.h"
 #include "ui/FileDialogService.h"
 #include "ui/MessageService.h"
 
@@ -24,8 +25,10 @@ CUtilityDoc* DocumentManager::Add(std::unique_ptr<CUtilityDoc> document) {
 
 CUtilityDoc* DocumentManager::OnFileNew() {
     auto document = std::make_unique<CUtilityDoc>();
-    if (!document->OnNewDocument()) {
-        return nullptr; // refused: the document goes, and no window opens
+    bool started = false;
+    CommandErrors::Run([&] { started = document->OnNewDocument(); });
+    if (!started) {
+        return nullptr; // refused, or the scratch database could not be made: no window opens
     }
     // The counter moves only for phonebooks that were started.
     ++untitledCount_;

@@ -70,5 +70,6 @@ inline constexpr int IndicatorScroll = 59139;
 inline constexpr int FailedToOpenDoc = 0xF101;
 inline constexpr int AskToSave = 0xF103; // "%1 への変更を保存しますか?"
 inline constexpr int FailedToLaunchHelp = 0xF107;
+inline constexpr int CommandFailed = 0xF109; // a command ended by an error of the database engine
 inline constexpr int AllFilesFilter = 0xF115; // "すべてのファイル (*.*)"
 } // namespace Ids

@@ -6,6 +6,7 @@
 #include "document/CUtilityDoc.h"
 #include "res/CommandTable.h"
 #include "res/ResourceIds.h"
+#include "ui/CommandErrors.h"
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
 #include "ui/SortHeader.h"
@@ -136,7 +137,10 @@ void CUtilityView::OnUpdate() {
     int index = CurrentListIndex();
     PhonebookList* list = VisibleList();
     const SortState& state = sortStates_[static_cast<std::size_t>(index)];
-    if (document_->Store().FillList(list->Model(), index, state.column, state.ascending) != StoreResult::Ok) {
+    int filled = StoreResult::NoDatabase;
+    CommandErrors::Run(
+        [&] { filled = document_->Store().FillList(list->Model(), index, state.column, state.ascending); }, this);
+    if (filled != StoreResult::Ok) {
         // A store without a usable database holds no rows, so the list shows none rather than the rows of
         // an earlier fill.
         list->Model()->BeginFill();
@@ -255,7 +259,7 @@ void CUtilityView::OnDoubleClick(PhonebookList* list) {
 
 void CUtilityView::Issue(int commandId) {
     emit commandIssued(commandId);
-    OnCommand(commandId);
+    CommandErrors::Run([&] { OnCommand(commandId); }, this);
 }
 
 bool CUtilityView::OnCommand(int commandId) {

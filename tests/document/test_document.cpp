@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -57,6 +58,23 @@ TEST_F(DocumentTest, NewPhonebooksAreTitledInTheOrderOfTheRun) {
     EXPECT_FALSE(third->IsModified());
     EXPECT_TRUE(third->GetPathName().isEmpty());
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DocumentTest, ADatabaseThatCannotBeMadeEndsNewWithAReportAndNoWindow) {
+    // Something that is not a file stands where the store's scratch database goes.
+    TempDir work;
+    std::filesystem::create_directory(work.file(".temp0.db"));
+    const std::string previous = CDbPhoneCtrl::DefaultWorkDirectory();
+    CDbPhoneCtrl::SetDefaultWorkDirectory(work.path());
+    QSignalSpy added(&manager, &DocumentManager::documentAdded);
+    EXPECT_EQ(manager.OnFileNew(), nullptr);
+    CDbPhoneCtrl::SetDefaultWorkDirectory(previous);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(LastMessage().captionId, Ids::FrameworkAppTitle);
+    EXPECT_EQ(LastMessage().textId, Ids::CommandFailed);
+    EXPECT_EQ(LastMessage().icon, Icon::Error);
+    EXPECT_EQ(added.count(), 0);
+    ASSERT_NE(manager.OnFileNew(), nullptr) << "the program carries on";
 }
 
 TEST_F(DocumentTest, AtMostFivePhonebooksWithTheTwoRefusals) {
