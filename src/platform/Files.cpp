@@ -90,7 +90,8 @@ int CreateTemporary(const std::string& directory, const std::string& baseName, s
         for (int i = 0; i < 8; ++i) {
             suffix += kLetters[random() % (sizeof kLetters - 1)];
         }
-        tempPath = directory + "/." + baseName + "." + suffix + ".tmp";
+        // The name is cut so that the temporary one stays within the file system's limit of 255 bytes.
+        tempPath = directory + "/." + baseName.substr(0, 200) + "." + suffix + ".tmp";
         int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;

@@ -8,13 +8,26 @@
 
 namespace platform {
 
+namespace {
+
+// A directory named by the environment is used only when it is there and this user may create files in it;
+// the runtime directory only when it is also this user's own. A shell started with su keeps the first user's
+// runtime directory, in which the second can create nothing: every store would be left without a database.
+bool UsableBase(const char* path, bool mustBeOwn) {
+    struct stat st {};
+    return path && path[0] == '/' && stat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
+           (!mustBeOwn || st.st_uid == geteuid()) && faccessat(AT_FDCWD, path, W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
 std::string DefaultWorkDirectory() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
+    if (UsableBase(runtime, true)) {
         return WithTrailingSlash(runtime) + "brisolet-phonebook";
     }
     const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp");
+    std::string base = UsableBase(tmp, false) ? std::string(tmp) : std::string("/tmp");
     return WithTrailingSlash(base) + "brisolet-phonebook-" + std::to_string(geteuid());
 }
 

@@ -5,7 +5,8 @@
 namespace platform {
 
 // The private per-user directory that holds the stores' temporary databases and slot files:
-// under $XDG_RUNTIME_DIR, or the temporary directory with the user id in its name.
+// under $XDG_RUNTIME_DIR when that is this user's own directory, else under $TMPDIR (or /tmp when that is
+// unusable) with the user id in its name.
 std::string DefaultWorkDirectory();
 
 // Creates the directory with mode 0700 if it does not exist. An existing one is accepted only when it is

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -82,6 +83,17 @@ TEST_F(WriteFileAtomicallyTest, ANewFileGetsTheUsualPermissions) {
     EXPECT_EQ(ReadFileBytes(dir.file("new.csv")), "abc");
     EXPECT_EQ(Mode(dir.file("new.csv")), 0640u);
     EXPECT_EQ(Names(dir), std::set<std::string>{"new.csv"});
+}
+
+// A name as long as the file system allows is saved too: the temporary name beside it must not be longer.
+TEST_F(WriteFileAtomicallyTest, SavesAFileWhoseNameIsAsLongAsTheFileSystemAllows) {
+    const std::string name = std::string(NAME_MAX - 4, 'b') + ".csv";
+    WriteFileBytes(dir.file(name), "old");
+    EXPECT_EQ(platform::WriteFileAtomically(dir.file(name), "new"), "");
+    EXPECT_EQ(ReadFileBytes(dir.file(name)), "new");
+    const std::string other = "x" + name.substr(1);
+    EXPECT_EQ(platform::WriteFileAtomically(dir.file(other), "new"), "") << "a new file";
+    EXPECT_EQ(Names(dir), (std::set<std::string>{name, other}));
 }
 
 TEST_F(WriteFileAtomicallyTest, ReplacesTheOldFileAndKeepsItsPermissions) {
