@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -79,6 +80,18 @@ private:
     int master_ = -1;
     int slave_ = -1;
     std::string path_;
+};
+
+// The real clock, noting whether a timed wait ran out rather than being ended by what it waited for.
+class WatchingClock : public platform::RealClock {
+public:
+    bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, int ms,
+                 const std::function<bool()>& ready) override {
+        bool r = RealClock::WaitFor(cv, lock, ms, ready);
+        timedOut = timedOut || !r;
+        return r;
+    }
+    std::atomic<bool> timedOut{false};
 };
 
 std::string ReadString(CUtiCtrl& c, int capacity, int timeoutMs, int* result) {
@@ -217,14 +230,16 @@ TEST(Channel, APulledCableEndsTheWaitAtOnceAndEverythingIsGivenBack) {
         line.Send("last words");
         std::this_thread::sleep_for(50ms);
         line.Unplug();
+        WatchingClock watching;
+        ScopedClock scoped(watching);
         int r = -1;
         EXPECT_EQ(ReadString(c, 255, 3000, &r), "last words"); // what arrived before is still delivered
-        auto start = SteadyClock::now();
-        ReadString(c, 255, 3000, &r);
-        EXPECT_EQ(r, 4);
-        ReadString(c, 255, 3000, &r);
-        EXPECT_EQ(r, 4);
-        EXPECT_LT(SteadyClock::now() - start, 1000ms);
+        // Then nothing can come: no answer (5), and no wait runs out its time-out to learn that.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(ReadString(c, 255, 3000, &r), "");
+            EXPECT_EQ(r, 5);
+        }
+        EXPECT_FALSE(watching.timedOut);
         EXPECT_TRUE(c.LineLost());
         EXPECT_EQ(c.WriteText("AT\r"), 0); // queued; the line takes nothing any more
         c.ClosePort();
