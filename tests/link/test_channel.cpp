@@ -298,6 +298,18 @@ TEST_F(PortSearch, AHubAboveAnotherDeviceIsNotTaken) {
     EXPECT_EQ(Find(name), 10);
 }
 
+TEST_F(PortSearch, AnUnreadableDevicesTreeFindsNothing) {
+    // sys/devices cannot be resolved (a link to itself) and a tty lies outside it: the walk up from the tty
+    // has no top to stop at and must still end.
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(dir.path()) / "sys/class/tty");
+    fs::create_directories(fs::path(dir.path()) / "elsewhere/ttyACM0");
+    fs::create_symlink("devices", fs::path(dir.path()) / "sys/devices");
+    fs::create_symlink("../../../elsewhere/ttyACM0", fs::path(dir.path()) / "sys/class/tty/ttyACM0");
+    std::string name;
+    EXPECT_EQ(Find(name), 10);
+}
+
 TEST_F(PortSearch, NoTtyClassOrAnOldSystem) {
     std::string name;
     EXPECT_EQ(Find(name), 10);
