@@ -48,15 +48,15 @@ public:
     }
     const std::string& path() const { return path_; }
     void Send(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    // Everything that arrives within the time.
-    std::string Receive(std::chrono::milliseconds within = 300ms) {
+    // The next count bytes that arrive (fewer only when they do not come within a generous limit).
+    std::string Receive(std::size_t count) {
         std::string got;
-        auto end = SteadyClock::now() + within;
-        while (SteadyClock::now() < end) {
+        auto end = SteadyClock::now() + 10s;
+        while (got.size() < count && SteadyClock::now() < end) {
             pollfd p{master_, POLLIN, 0};
             if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
                 char buf[4096];
-                ssize_t n = read(master_, buf, sizeof buf);
+                ssize_t n = read(master_, buf, std::min(sizeof buf, count - got.size()));
                 if (n > 0) {
                     got.append(buf, static_cast<std::size_t>(n));
                 }
@@ -122,17 +122,17 @@ TEST(Channel, WritesGoOutWholeAndInOrder) {
     ASSERT_EQ(c.Open(line.path()), 0);
     EXPECT_TRUE(c.IsOpen());
     EXPECT_EQ(c.WriteText("AT\r"), 0);
-    EXPECT_EQ(line.Receive(), "AT\r");
+    EXPECT_EQ(line.Receive(3), "AT\r");
     EXPECT_EQ(c.Write(0, nullptr), 0);
     EXPECT_EQ(c.WriteText("first"), 0);
     EXPECT_EQ(c.WriteText("second"), 0);
-    EXPECT_EQ(line.Receive(), "firstsecond");
+    EXPECT_EQ(line.Receive(11), "firstsecond");
     std::string big(300, 'x');
     EXPECT_EQ(c.WriteText(big), 0);
-    EXPECT_EQ(line.Receive().size(), 255u); // a text command is at most 255 bytes
+    EXPECT_EQ(line.Receive(255), std::string(255, 'x')); // a text command is at most 255 bytes
     std::string frame(5000, '\x7e');
     EXPECT_EQ(c.WriteBytes(static_cast<int>(frame.size()), reinterpret_cast<const std::uint8_t*>(frame.data())), 0);
-    EXPECT_EQ(line.Receive(), frame);
+    EXPECT_EQ(line.Receive(frame.size()), frame); // whole, and not after the rest of the long text
     EXPECT_EQ(c.ClosePort(), 0);
 }
 
@@ -177,31 +177,32 @@ TEST(Channel, QuietLineEndsAChunkAndOneReadTakesOneChunk) {
     EXPECT_EQ(c.ClosePort(), 0);
 }
 
+// The waits and pauses below run out on a virtual clock: the line plays no part in them.
 TEST(Channel, ReadTimesOutWithFive) {
-    ScaledClock fast(10);
-    ScopedClock scoped(fast);
+    MockClock clock;
+    ScopedClock scoped(clock);
     Line line;
     CUtiCtrl c;
     ASSERT_EQ(c.Open(line.path()), 0);
-    auto start = SteadyClock::now();
+    const auto start = clock.NowMs();
     int r = -1;
     ReadString(c, 255, 3000, &r);
     EXPECT_EQ(r, 5);
-    EXPECT_GE(SteadyClock::now() - start, 250ms); // 3000 ms on a clock ten times fast
+    EXPECT_EQ(clock.NowMs() - start, 3000);
     c.ClosePort();
 }
 
 TEST(Channel, APortHeldByAnotherProgramIsRefusedAfterTwoAttempts) {
-    ScaledClock fast(50);
-    ScopedClock scoped(fast);
+    MockClock clock;
+    ScopedClock scoped(clock);
     Line line;
     CUtiCtrl holder;
     ASSERT_EQ(holder.Open(line.path()), 0);
     EXPECT_TRUE(line.Exclusive());
     CUtiCtrl other;
-    auto start = SteadyClock::now();
+    const auto start = clock.NowMs();
     EXPECT_EQ(other.Open(line.path()), 1);
-    EXPECT_GE(SteadyClock::now() - start, 90ms); // the 5000 ms pause between the attempts
+    EXPECT_EQ(clock.NowMs() - start, 5000); // the pause between the two attempts
     EXPECT_FALSE(other.IsOpen());
     EXPECT_EQ(holder.OpenPort(line.path()), 0); // an open channel is closed and opened again
     EXPECT_EQ(holder.ClosePort(), 0);
@@ -212,8 +213,8 @@ TEST(Channel, APortHeldByAnotherProgramIsRefusedAfterTwoAttempts) {
 }
 
 TEST(Channel, OpeningAMissingDeviceFails) {
-    ScaledClock fast(100);
-    ScopedClock scoped(fast);
+    MockClock clock;
+    ScopedClock scoped(clock);
     CUtiCtrl c;
     EXPECT_EQ(c.Open("/dev/no-such-terminal"), 1);
     EXPECT_EQ(c.ClosePort(), 0);
