@@ -62,12 +62,16 @@ int CUtiCtrl::Open(const std::string& name) {
 }
 
 int CUtiCtrl::Read(int& count, std::uint8_t* buffer, int timeoutMs) {
-    // After the line is gone nothing can arrive: what is still queued is delivered, then 4 at once.
+    // After the line is gone nothing can arrive: what is still queued is delivered, then 5 at once, the code
+    // of a terminal that does not answer (a pulled cable is not a wrong answer).
     if (!LineLost() && (!dataArrived_ || !dataArrived_->Wait(timeoutMs))) {
         count = 0;
         return 5;
     }
-    return ReadQueued(count, buffer) != 0 ? 4 : 0;
+    if (ReadQueued(count, buffer) == 0) {
+        return 0;
+    }
+    return LineLost() ? 5 : 4;
 }
 
 int CUtiCtrl::WriteBytes(int count, const std::uint8_t* bytes) {

@@ -16,7 +16,7 @@ public:
     // 0, 1 port not opened, 32769 event not created, 32770 settings refused (the port stays open).
     virtual int Open(const std::string& name) = 0;
     // Waits up to timeoutMs for the next chunk: 0 delivered (count set), 4 signal without data or not open,
-    // 5 nothing in time. count is the buffer's capacity on entry.
+    // 5 nothing in time (at once when the line is gone). count is the buffer's capacity on entry.
     virtual int Read(int& count, std::uint8_t* buffer, int timeoutMs) = 0;
     // 0 queued, 3 port not open.
     virtual int WriteBytes(int count, const std::uint8_t* bytes) = 0;

@@ -50,6 +50,9 @@ std::optional<std::vector<UsbSerialPort>> ListUsbSerialPorts(const std::string& 
     std::error_code ec;
     fs::path top = root.empty() ? fs::path("/") : fs::path(root);
     fs::path devicesTop = fs::weakly_canonical(top / "sys/devices", ec);
+    if (ec) {
+        return std::nullopt; // without its top the walk up from a tty would not know where to stop
+    }
     std::vector<std::string> names;
     for (fs::directory_iterator it(top / "sys/class/tty", ec), end; !ec && it != end; it.increment(ec)) {
         names.push_back(it->path().filename().string());

@@ -13,7 +13,8 @@ struct UsbSerialPort {
 };
 
 // Lists the serial ports on USB devices in the order of their names under <root>/sys/class/tty. root is ""
-// for the real system; tests give a tree of their own. Nothing when the tty class cannot be read.
+// for the real system; tests give a tree of their own. Nothing when the tty class or the device tree cannot
+// be read.
 // Any thread may call it.
 std::optional<std::vector<UsbSerialPort>> ListUsbSerialPorts(const std::string& root);
 

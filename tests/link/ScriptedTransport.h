@@ -46,7 +46,7 @@ public:
         if (reads.empty() || reads.front().dueMs > clock_.NowMs() + timeoutMs) {
             count = 0;
             if (lineLost && reads.empty()) {
-                return 4;
+                return 5; // as the real channel: nothing can come, so no time passes waiting for it
             }
             clock_.Advance(timeoutMs);
             return 5;

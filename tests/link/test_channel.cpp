@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -47,15 +48,15 @@ public:
     }
     const std::string& path() const { return path_; }
     void Send(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    // Everything that arrives within the time.
-    std::string Receive(std::chrono::milliseconds within = 300ms) {
+    // The next count bytes that arrive (fewer only when they do not come within a generous limit).
+    std::string Receive(std::size_t count) {
         std::string got;
-        auto end = SteadyClock::now() + within;
-        while (SteadyClock::now() < end) {
+        auto end = SteadyClock::now() + 10s;
+        while (got.size() < count && SteadyClock::now() < end) {
             pollfd p{master_, POLLIN, 0};
             if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
                 char buf[4096];
-                ssize_t n = read(master_, buf, sizeof buf);
+                ssize_t n = read(master_, buf, std::min(sizeof buf, count - got.size()));
                 if (n > 0) {
                     got.append(buf, static_cast<std::size_t>(n));
                 }
@@ -79,6 +80,18 @@ private:
     int master_ = -1;
     int slave_ = -1;
     std::string path_;
+};
+
+// The real clock, noting whether a timed wait ran out rather than being ended by what it waited for.
+class WatchingClock : public platform::RealClock {
+public:
+    bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, int ms,
+                 const std::function<bool()>& ready) override {
+        bool r = RealClock::WaitFor(cv, lock, ms, ready);
+        timedOut = timedOut || !r;
+        return r;
+    }
+    std::atomic<bool> timedOut{false};
 };
 
 std::string ReadString(CUtiCtrl& c, int capacity, int timeoutMs, int* result) {
@@ -109,17 +122,17 @@ TEST(Channel, WritesGoOutWholeAndInOrder) {
     ASSERT_EQ(c.Open(line.path()), 0);
     EXPECT_TRUE(c.IsOpen());
     EXPECT_EQ(c.WriteText("AT\r"), 0);
-    EXPECT_EQ(line.Receive(), "AT\r");
+    EXPECT_EQ(line.Receive(3), "AT\r");
     EXPECT_EQ(c.Write(0, nullptr), 0);
     EXPECT_EQ(c.WriteText("first"), 0);
     EXPECT_EQ(c.WriteText("second"), 0);
-    EXPECT_EQ(line.Receive(), "firstsecond");
+    EXPECT_EQ(line.Receive(11), "firstsecond");
     std::string big(300, 'x');
     EXPECT_EQ(c.WriteText(big), 0);
-    EXPECT_EQ(line.Receive().size(), 255u); // a text command is at most 255 bytes
+    EXPECT_EQ(line.Receive(255), std::string(255, 'x')); // a text command is at most 255 bytes
     std::string frame(5000, '\x7e');
     EXPECT_EQ(c.WriteBytes(static_cast<int>(frame.size()), reinterpret_cast<const std::uint8_t*>(frame.data())), 0);
-    EXPECT_EQ(line.Receive(), frame);
+    EXPECT_EQ(line.Receive(frame.size()), frame); // whole, and not after the rest of the long text
     EXPECT_EQ(c.ClosePort(), 0);
 }
 
@@ -164,31 +177,32 @@ TEST(Channel, QuietLineEndsAChunkAndOneReadTakesOneChunk) {
     EXPECT_EQ(c.ClosePort(), 0);
 }
 
+// The waits and pauses below run out on a virtual clock: the line plays no part in them.
 TEST(Channel, ReadTimesOutWithFive) {
-    ScaledClock fast(10);
-    ScopedClock scoped(fast);
+    MockClock clock;
+    ScopedClock scoped(clock);
     Line line;
     CUtiCtrl c;
     ASSERT_EQ(c.Open(line.path()), 0);
-    auto start = SteadyClock::now();
+    const auto start = clock.NowMs();
     int r = -1;
     ReadString(c, 255, 3000, &r);
     EXPECT_EQ(r, 5);
-    EXPECT_GE(SteadyClock::now() - start, 250ms); // 3000 ms on a clock ten times fast
+    EXPECT_EQ(clock.NowMs() - start, 3000);
     c.ClosePort();
 }
 
 TEST(Channel, APortHeldByAnotherProgramIsRefusedAfterTwoAttempts) {
-    ScaledClock fast(50);
-    ScopedClock scoped(fast);
+    MockClock clock;
+    ScopedClock scoped(clock);
     Line line;
     CUtiCtrl holder;
     ASSERT_EQ(holder.Open(line.path()), 0);
     EXPECT_TRUE(line.Exclusive());
     CUtiCtrl other;
-    auto start = SteadyClock::now();
+    const auto start = clock.NowMs();
     EXPECT_EQ(other.Open(line.path()), 1);
-    EXPECT_GE(SteadyClock::now() - start, 90ms); // the 5000 ms pause between the attempts
+    EXPECT_EQ(clock.NowMs() - start, 5000); // the pause between the two attempts
     EXPECT_FALSE(other.IsOpen());
     EXPECT_EQ(holder.OpenPort(line.path()), 0); // an open channel is closed and opened again
     EXPECT_EQ(holder.ClosePort(), 0);
@@ -199,8 +213,8 @@ TEST(Channel, APortHeldByAnotherProgramIsRefusedAfterTwoAttempts) {
 }
 
 TEST(Channel, OpeningAMissingDeviceFails) {
-    ScaledClock fast(100);
-    ScopedClock scoped(fast);
+    MockClock clock;
+    ScopedClock scoped(clock);
     CUtiCtrl c;
     EXPECT_EQ(c.Open("/dev/no-such-terminal"), 1);
     EXPECT_EQ(c.ClosePort(), 0);
@@ -217,14 +231,16 @@ TEST(Channel, APulledCableEndsTheWaitAtOnceAndEverythingIsGivenBack) {
         line.Send("last words");
         std::this_thread::sleep_for(50ms);
         line.Unplug();
+        WatchingClock watching;
+        ScopedClock scoped(watching);
         int r = -1;
         EXPECT_EQ(ReadString(c, 255, 3000, &r), "last words"); // what arrived before is still delivered
-        auto start = SteadyClock::now();
-        ReadString(c, 255, 3000, &r);
-        EXPECT_EQ(r, 4);
-        ReadString(c, 255, 3000, &r);
-        EXPECT_EQ(r, 4);
-        EXPECT_LT(SteadyClock::now() - start, 1000ms);
+        // Then nothing can come: no answer (5), and no wait runs out its time-out to learn that.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(ReadString(c, 255, 3000, &r), "");
+            EXPECT_EQ(r, 5);
+        }
+        EXPECT_FALSE(watching.timedOut);
         EXPECT_TRUE(c.LineLost());
         EXPECT_EQ(c.WriteText("AT\r"), 0); // queued; the line takes nothing any more
         c.ClosePort();
@@ -279,6 +295,18 @@ TEST_F(PortSearch, AHubAboveAnotherDeviceIsNotTaken) {
     AddTty("usb1/1-1", "075e", "0029", "1-1.4/1-1.4:1.0/tty", "ttyACM0");
     WriteFileBytes(dir.path() + "/sys/devices/usb1/1-1/1-1.4/idVendor", "0403\n");
     WriteFileBytes(dir.path() + "/sys/devices/usb1/1-1/1-1.4/idProduct", "6001\n");
+    std::string name;
+    EXPECT_EQ(Find(name), 10);
+}
+
+TEST_F(PortSearch, AnUnreadableDevicesTreeFindsNothing) {
+    // sys/devices cannot be resolved (a link to itself) and a tty lies outside it: the walk up from the tty
+    // has no top to stop at and must still end.
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(dir.path()) / "sys/class/tty");
+    fs::create_directories(fs::path(dir.path()) / "elsewhere/ttyACM0");
+    fs::create_symlink("devices", fs::path(dir.path()) / "sys/devices");
+    fs::create_symlink("../../../elsewhere/ttyACM0", fs::path(dir.path()) / "sys/class/tty/ttyACM0");
     std::string name;
     EXPECT_EQ(Find(name), 10);
 }

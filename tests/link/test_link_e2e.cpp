@@ -149,7 +149,7 @@ TEST_F(EndToEnd, MisbehavingTerminals) {
         {"upload frame 3 refused", {.refuseFrame = 3}, CTransferLink::kUpload, LinkResult::kFrameRefused},
         {"silent after frame 3", {.stallAfterFrame = 3}, CTransferLink::kDownload, LinkResult::kNoAnswer},
         {"silent after upload frame 2", {.stallAfterFrame = 2}, CTransferLink::kUpload, LinkResult::kNoAnswer},
-        {"cable pulled after frame 3", {.vanishAfterFrame = 3}, CTransferLink::kDownload, LinkResult::kWrongAnswer},
+        {"cable pulled after frame 3", {.vanishAfterFrame = 3}, CTransferLink::kDownload, LinkResult::kNoAnswer},
         {"cable pulled after upload frame 3", {.vanishAfterFrame = 3}, CTransferLink::kUpload, LinkResult::kNoAnswer},
     };
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -85,13 +86,19 @@ TEST_F(TransferCommands, AFailedDownloadLeavesTheOutputAlone) {
 }
 
 TEST_F(TransferCommands, CtrlCCancelsAfterTheCurrentFrame) {
-    StartTerminal({.throttle = true});               // slow enough to be interrupted mid-transfer
-    auto previous = std::signal(SIGINT, [](int) {}); // a signal before the command's own handler is harmless
-    std::thread interrupter([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        std::raise(SIGINT);
+    StartTerminal({.throttle = true}); // slow enough to be interrupted mid-transfer
+    // Ctrl+C pressed again and again until the command returns: whenever its handler is in place, one lands
+    // there. Before and after it, the harmless handler here takes them.
+    auto previous = std::signal(SIGINT, [](int) {});
+    std::atomic<bool> done{false};
+    std::thread interrupter([&done] {
+        while (!done) {
+            std::raise(SIGINT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     });
     int r = Run(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")});
+    done = true;
     interrupter.join();
     std::signal(SIGINT, previous);
     EXPECT_EQ(r, 1);

@@ -305,8 +305,8 @@ TEST_F(TransferSteps, DownloadFailures) {
         {"frame 3 refused", {.refuseFrame = 3}, LinkResult::kWrongAnswer},
         {"silent after frame 3", {.stallAfterFrame = 3}, LinkResult::kNoAnswer},
         {"silent after the request", {.stallAfterFrame = 1}, LinkResult::kNoAnswer},
-        {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::kWrongAnswer},
-        {"the line gone after frame 1", {.vanishAfterFrame = 1}, LinkResult::kWrongAnswer},
+        {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::kNoAnswer},
+        {"the line gone after frame 1", {.vanishAfterFrame = 1}, LinkResult::kNoAnswer},
     };
     for (const auto& c : cases) {
         transport->reads.clear();
