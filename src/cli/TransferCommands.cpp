@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -77,7 +79,20 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
     });
     link.SetPreparingHooks([&] { err << "preparing the terminal (this can take up to a minute)..." << std::endl; }, {});
     InterruptGuard interrupts;
-    int r = link.StartTransfer(direction, fill);
+    int r = LinkResult::kSuccess;
+    {
+        // The preparation blocks this thread for up to a minute while the terminal wakes up: a watcher turns
+        // Ctrl+C into the cancel meanwhile, which ends the wake-up.
+        std::jthread watcher([&link](std::stop_token stop) {
+            while (!stop.stop_requested() && !g_interrupted) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (g_interrupted) {
+                link.Cancel();
+            }
+        });
+        r = link.StartTransfer(direction, fill);
+    }
     if (r == LinkResult::kSuccess) {
         bool cancelled = false;
         int shown = -1;

@@ -64,6 +64,7 @@ int CTransferLink::StartTransfer(int direction, const FillImage& fill) {
     if (worker_.joinable()) {
         return LinkResult::kWorkerNotCreated;
     }
+    cancelEvent_.Reset();
     if (int r = Prepare(); r != LinkResult::kSuccess) {
         return r;
     }
@@ -136,12 +137,12 @@ int CTransferLink::Prepare() {
     }
     Clk().Sleep(1000);
     channel_->WriteText("AT\r");
-    bool awake = WakeUp();
+    const int woken = WakeUp();
     if (closePreparing_) {
         closePreparing_();
     }
-    if (!awake) {
-        return LinkResult::kNoAnswer;
+    if (woken != LinkResult::kSuccess) {
+        return woken;
     }
 
     channel_->WriteText("AT*S\r");
@@ -162,21 +163,25 @@ int CTransferLink::Prepare() {
 }
 
 // The terminal answers "AT\r" only once it is ready, possibly in several chunks: gather them until the
-// answer holds "OK\r\n", for at most 60 seconds.
-bool CTransferLink::WakeUp() {
+// answer holds "OK\r\n", for at most 60 seconds (5 after that). A cancel ends the wait too (10): the
+// command line's Ctrl+C should not leave the user waiting out the minute.
+int CTransferLink::WakeUp() {
     const std::int64_t start = Clk().NowMs() / 1000;
     std::array<std::uint8_t, 256> answer{};
     std::size_t position = 0;
     for (;;) {
         if (Clk().NowMs() / 1000 - start >= kWakeUpSeconds) {
-            return false;
+            return LinkResult::kNoAnswer;
+        }
+        if (cancelEvent_.TryWait()) {
+            return LinkResult::kCancelled;
         }
         std::array<std::uint8_t, kAnswerCapacity> buffer{};
         int count = kAnswerCapacity;
         if (channel_->Read(count, buffer.data(), kAnswerTimeoutMs) != 0) {
             count = 0;
             if (channel_->LineLost()) {
-                return false; // a pulled cable: no answer can come, so there is no point in waiting out the minute
+                return LinkResult::kNoAnswer; // a pulled cable: no answer can come, no point in waiting the minute
             }
         }
         for (char c : Text(buffer.data(), static_cast<std::size_t>(count))) {
@@ -187,7 +192,7 @@ bool CTransferLink::WakeUp() {
             }
         }
         if (Contains(Text(answer.data(), answer.size()), "OK\r\n")) {
-            return true;
+            return LinkResult::kSuccess;
         }
         Clk().Sleep(100);
     }

@@ -52,7 +52,8 @@ public:
     int StartTransfer(int direction, const FillImage& fill = {});
     // Stops the worker, sends the EndFrame, waits 500 ms and closes the port. After every StartTransfer.
     void StopLink();
-    // The progress dialog's cancel: the transfer ends with 10 after its current frame.
+    // The progress dialog's cancel: the transfer ends with 10 after its current frame. From another thread
+    // during StartTransfer, it also ends the wake-up (StartTransfer then returns 10).
     void Cancel() { cancelEvent_.Set(); }
     // True from a StartTransfer that created the worker until StopLink.
     bool Busy() const { return worker_.joinable(); }
@@ -76,7 +77,7 @@ public:
 
 private:
     static int FindPort(LinkTransport& channel, const std::string& portOverride, std::string& name);
-    bool WakeUp();
+    int WakeUp();
     void TransferWorker();
     void Report(int code, int value);
 

@@ -85,25 +85,35 @@ TEST_F(TransferCommands, AFailedDownloadLeavesTheOutputAlone) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("new.csv")));
 }
 
-TEST_F(TransferCommands, CtrlCCancelsAfterTheCurrentFrame) {
-    StartTerminal({.throttle = true}); // slow enough to be interrupted mid-transfer
-    // Ctrl+C pressed again and again until the command returns: whenever its handler is in place, one lands
-    // there. Before and after it, the harmless handler here takes them.
-    auto previous = std::signal(SIGINT, [](int) {});
-    std::atomic<bool> done{false};
-    std::thread interrupter([&done] {
-        while (!done) {
-            std::raise(SIGINT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    int r = Run(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")});
-    done = true;
-    interrupter.join();
-    std::signal(SIGINT, previous);
-    EXPECT_EQ(r, 1);
-    EXPECT_NE(err.str().find("download cancelled"), std::string::npos) << err.str();
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
+TEST_F(TransferCommands, CtrlCCancelsAfterTheCurrentFrameOrDuringTheWakeUp) {
+    struct {
+        const char* what;
+        TermSimOptions options;
+    } cases[] = {
+        {"mid-transfer", {.throttle = true}}, // slow enough to be interrupted between frames
+        {"a terminal that never wakes", {.wakeNever = true}},
+    };
+    for (const auto& c : cases) {
+        StartTerminal(c.options);
+        // Ctrl+C pressed again and again until the command returns: whenever its handler is in place, one
+        // lands there. Before and after it, the harmless handler here takes them.
+        auto previous = std::signal(SIGINT, [](int) {});
+        std::atomic<bool> done{false};
+        std::thread interrupter([&done] {
+            while (!done) {
+                std::raise(SIGINT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        int r = Run(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")});
+        done = true;
+        interrupter.join();
+        std::signal(SIGINT, previous);
+        EXPECT_EQ(r, 1) << c.what;
+        EXPECT_NE(err.str().find("download cancelled"), std::string::npos) << c.what << ": " << err.str();
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv"))) << c.what;
+        sim->Stop();
+    }
 }
 
 TEST_F(TransferCommands, BadInputIsRefusedBeforeThePortIsTouched) {

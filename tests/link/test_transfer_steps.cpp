@@ -172,6 +172,16 @@ TEST_F(TransferSteps, WakeUpEndsAtOnceWhenTheCableIsPulled) {
     EXPECT_EQ(clock.NowMs() - start, 2000) << "only the two pauses before the wake-up";
 }
 
+TEST_F(TransferSteps, ACancelDuringTheWakeUpEndsThePreparation) {
+    link->SetPreparingHooks([this] { link->Cancel(); }, {}); // as the command line's Ctrl+C does meanwhile
+    const auto start = clock.NowMs();
+    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::kCancelled);
+    EXPECT_EQ(clock.NowMs() - start, 2000) << "only the two pauses before the wake-up";
+    EXPECT_FALSE(link->Busy());
+    link->StopLink();
+    EXPECT_EQ(transport->closeCalls, 1);
+}
+
 TEST_F(TransferSteps, PhonebookRequestAnswers) {
     struct {
         std::vector<Step> answer;
