@@ -58,7 +58,6 @@ void Connection::Exec(const char* sql) {
     }
 }
 
-int Connection::Changes() const { return sqlite3_changes(db_); }
 
 void Connection::CreateFunction(const char* name, int (*fn)(std::string_view)) {
     int rc = sqlite3_create_function_v2(db_, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -99,15 +98,8 @@ void Statement::BindInt64(int index, long long value) {
     }
 }
 
-void Statement::BindText(int index, std::string_view text) {
-    // Shift-JIS bytes go in unchanged; SQLite stores text bytes as given.
-    int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK) {
-        Throw(connection_.handle(), rc);
-    }
-}
-
 void Statement::BindTextNoCopy(int index, std::string_view text) {
+    // Shift-JIS bytes go in unchanged; SQLite stores text bytes as given.
     int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     if (rc != SQLITE_OK) {
         Throw(connection_.handle(), rc);

@@ -34,7 +34,6 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
 
     void Exec(const char* sql);
-    int Changes() const;
 
     // Registers a deterministic SQL function of one text argument returning an integer.
     void CreateFunction(const char* name, int (*fn)(std::string_view));
@@ -56,8 +55,8 @@ public:
 
     void BindInt(int index, int value);
     void BindInt64(int index, long long value);
-    void BindText(int index, std::string_view text);
-    // Binds the text without copying it: it must stay alive and unchanged until the statement is reset.
+    // Binds the text's exact bytes without copying them: they must stay alive and unchanged until the
+    // statement is reset.
     void BindTextNoCopy(int index, std::string_view text);
     // Executes one step: true when a row is available.
     bool Step();
