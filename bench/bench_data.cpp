@@ -3,6 +3,7 @@
 #include "data/FieldRules.h"
 #include "data/KanaRows.h"
 #include "data/ListTarget.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,19 +12,6 @@
 #include <string>
 
 namespace {
-
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pbbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        path = pattern;
-    }
-    ~BenchDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
 
 class NullList : public ListTarget {
 public:
@@ -51,10 +39,10 @@ void FillStore(CDbPhoneCtrl& store) {
 }
 
 void BM_Add1000Entries(benchmark::State& state) {
-    BenchDir dir;
+    TempDir dir;
     for (auto _ : state) {
         state.PauseTiming();
-        auto store = std::make_unique<CDbPhoneCtrl>(dir.path);
+        auto store = std::make_unique<CDbPhoneCtrl>(dir.path());
         state.ResumeTiming();
         FillStore(*store);
         state.PauseTiming();
@@ -65,8 +53,8 @@ void BM_Add1000Entries(benchmark::State& state) {
 BENCHMARK(BM_Add1000Entries)->Unit(benchmark::kMillisecond);
 
 void BM_FillList1000(benchmark::State& state) {
-    BenchDir dir;
-    CDbPhoneCtrl store(dir.path);
+    TempDir dir;
+    CDbPhoneCtrl store(dir.path());
     FillStore(store);
     NullList list;
     const int column = static_cast<int>(state.range(0));
@@ -77,12 +65,17 @@ void BM_FillList1000(benchmark::State& state) {
     state.SetLabel(std::string("column ") + std::to_string(column) + (ascending ? " asc" : " desc"));
 }
 BENCHMARK(BM_FillList1000)
-    ->Args({0, 1})->Args({0, 0})->Args({2, 1})->Args({2, 0})->Args({6, 1})->Args({6, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Args({6, 1})
+    ->Args({6, 0})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_FillKanaRow(benchmark::State& state) {
-    BenchDir dir;
-    CDbPhoneCtrl store(dir.path);
+    TempDir dir;
+    CDbPhoneCtrl store(dir.path());
     FillStore(store);
     NullList list;
     for (auto _ : state) {
@@ -92,8 +85,8 @@ void BM_FillKanaRow(benchmark::State& state) {
 BENCHMARK(BM_FillKanaRow)->Unit(benchmark::kMicrosecond);
 
 void BM_DeleteAll1000(benchmark::State& state) {
-    BenchDir dir;
-    CDbPhoneCtrl store(dir.path);
+    TempDir dir;
+    CDbPhoneCtrl store(dir.path());
     for (auto _ : state) {
         state.PauseTiming();
         FillStore(store);
@@ -104,8 +97,9 @@ void BM_DeleteAll1000(benchmark::State& state) {
 BENCHMARK(BM_DeleteAll1000)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckFieldsTypicalLine(benchmark::State& state) {
-    const FieldList line = {"0005", "\x8E\x52\x93\x63\x91\xBE\x98\x59", "\xD4\xCF\xC0\xDE\xC0\xDB\xB3",
-                            "03-1234-5678", "090-1111-2222", "", "2"};
+    const FieldList line = {
+        "0005", "\x8E\x52\x93\x63\x91\xBE\x98\x59", "\xD4\xCF\xC0\xDE\xC0\xDB\xB3", "03-1234-5678", "090-1111-2222", "",
+        "2"};
     for (auto _ : state) {
         FieldList fields = line;
         benchmark::DoNotOptimize(CheckFieldList(fields, [](int) { return false; }));

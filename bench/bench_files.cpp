@@ -6,6 +6,7 @@
 #include "data/DeviceImage.h"
 #include "data/LineCursor.h"
 #include "platform/Files.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,23 +19,8 @@
 
 namespace {
 
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pbbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        path = pattern;
-    }
-    ~BenchDir() { std::filesystem::remove_all(path); }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-    std::string path;
-};
-
-BenchDir& Dir() {
-    static BenchDir dir;
+TempDir& Dir() {
+    static TempDir dir;
     return dir;
 }
 
@@ -57,11 +43,11 @@ const std::string& SampleFile(bool comma) {
     static std::map<bool, std::string> paths;
     auto it = paths.find(comma);
     if (it == paths.end()) {
-        CDbPhoneCtrl store(Dir().path);
+        CDbPhoneCtrl store(Dir().path());
         FillStore(store);
         std::string bytes;
         store.SaveCsv(bytes, comma);
-        std::string path = Dir().path + (comma ? "/sample.csv" : "/sample.txt");
+        std::string path = Dir().path() + (comma ? "/sample.csv" : "/sample.txt");
         if (!platform::WriteFileAtomically(path, bytes).empty()) {
             std::abort();
         }
@@ -105,7 +91,7 @@ void BM_LoadCsv(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         store.reset();
-        store = std::make_unique<CDbPhoneCtrl>(Dir().path);
+        store = std::make_unique<CDbPhoneCtrl>(Dir().path());
         store->DeleteAllEntries(); // creates the database file and its table
         state.ResumeTiming();
         std::string bytes = ReadSample(comma);
@@ -119,7 +105,7 @@ BENCHMARK(BM_LoadCsv)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveCsv(benchmark::State& state) {
     const bool comma = state.range(0) != 0;
-    CDbPhoneCtrl store(Dir().path);
+    CDbPhoneCtrl store(Dir().path());
     FillStore(store);
     std::string bytes;
     for (auto _ : state) {
@@ -132,9 +118,9 @@ BENCHMARK(BM_SaveCsv)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Saving to disk as the program does: SaveCsv, then the temporary file written, synced and renamed.
 void BM_SaveFile(benchmark::State& state) {
-    CDbPhoneCtrl store(Dir().path);
+    CDbPhoneCtrl store(Dir().path());
     FillStore(store);
-    const std::string path = Dir().path + "/saved.csv";
+    const std::string path = Dir().path() + "/saved.csv";
     std::string bytes;
     for (auto _ : state) {
         store.SaveCsv(bytes, true);
@@ -146,7 +132,7 @@ void BM_SaveFile(benchmark::State& state) {
 BENCHMARK(BM_SaveFile)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteDeviceImage(benchmark::State& state) {
-    CDbPhoneCtrl store(Dir().path);
+    CDbPhoneCtrl store(Dir().path());
     FillStore(store);
     auto image = std::make_unique<DeviceImage>();
     for (auto _ : state) {
@@ -159,7 +145,7 @@ BENCHMARK(BM_WriteDeviceImage)->Unit(benchmark::kMicrosecond);
 
 // After a download: the store's 1000 entries replaced by the image's 1000.
 void BM_LoadDeviceImage(benchmark::State& state) {
-    CDbPhoneCtrl store(Dir().path);
+    CDbPhoneCtrl store(Dir().path());
     FillStore(store);
     auto image = std::make_unique<DeviceImage>();
     store.WriteDeviceImage(*image);

@@ -22,7 +22,9 @@ std::string gDefaultDirectory;
 
 constexpr const char* kColumns = "MEMORYNUMBER, NAME, READ, PHONENUMBER1, PHONENUMBER2, PHONENUMBER3, GROUPNUMBER";
 
-bool ValidNumber(int memoryNumber) { return memoryNumber >= 1 && memoryNumber <= kMaxEntries; }
+bool ValidNumber(int memoryNumber) {
+    return memoryNumber >= 1 && memoryNumber <= kMaxEntries;
+}
 
 PhoneEntry ReadEntry(const sqlite::Statement& row, int first) {
     PhoneEntry entry;
@@ -245,17 +247,28 @@ int CDbPhoneCtrl::AddEntries(const std::vector<PhoneEntry>& entries) {
     return StoreResult::Ok;
 }
 
+bool CDbPhoneCtrl::FindFirstRow(int memoryNumber, long long& rowid, PhoneEntry& entry) {
+    sqlite::Statement& select = statements_->selectNumber;
+    select.Reset();
+    select.BindInt(1, memoryNumber);
+    const bool found = select.Step();
+    if (found) {
+        rowid = select.ColumnInt64(0);
+        entry = ReadEntry(select, 1);
+    }
+    select.Reset();
+    return found;
+}
+
 int CDbPhoneCtrl::GetEntry(int memoryNumber, PhoneEntry& entry) {
     if (int rc = OpenTable()) {
         return rc;
     }
-    sqlite::Statement& select = statements_->selectNumber;
-    select.Reset();
-    select.BindInt(1, memoryNumber);
-    if (select.Step()) {
-        entry = ReadEntry(select, 1);
+    long long rowid = 0;
+    PhoneEntry found;
+    if (FindFirstRow(memoryNumber, rowid, found)) {
+        entry = std::move(found);
     }
-    select.Reset();
     return StoreResult::Ok;
 }
 
@@ -263,12 +276,9 @@ int CDbPhoneCtrl::DeleteEntry(int memoryNumber) {
     if (int rc = OpenTable()) {
         return rc;
     }
-    sqlite::Statement& select = statements_->selectNumber;
-    select.Reset();
-    select.BindInt(1, memoryNumber);
-    if (select.Step()) {
-        long long rowid = select.ColumnInt64(0);
-        select.Reset();
+    long long rowid = 0;
+    PhoneEntry found;
+    if (FindFirstRow(memoryNumber, rowid, found)) {
         sqlite::Statement& del = statements_->deleteRow;
         del.Reset();
         del.BindInt64(1, rowid);
@@ -277,7 +287,6 @@ int CDbPhoneCtrl::DeleteEntry(int memoryNumber) {
             usedNumbers_.reset(static_cast<std::size_t>(memoryNumber - 1));
         }
     }
-    select.Reset();
     return StoreResult::Ok;
 }
 

@@ -101,6 +101,8 @@ private:
     // 2 when the table cannot be created.
     int OpenTable();
     // Calls fn(rowid, entry) for each row of the ListIndex in the order of the sort column.
+    // The first row with the memory number: its rowid and entry. False when there is none.
+    bool FindFirstRow(int memoryNumber, long long& rowid, PhoneEntry& entry);
     void QueryRows(int listIndex, int sortColumn, bool ascending,
                    const std::function<void(long long rowid, const PhoneEntry&)>& fn);
     void RemoveTempFiles() const;
