@@ -64,7 +64,8 @@ int CTransferLink::StartTransfer(int direction, const FillImage& fill) {
     if (worker_.joinable()) {
         return LinkResult::kWorkerNotCreated;
     }
-    cancelEvent_.Reset();
+    // The CancelEvent is clear here (StopLink leaves it so): a cancel from another thread that comes before
+    // or during the wake-up must end it.
     if (int r = Prepare(); r != LinkResult::kSuccess) {
         return r;
     }
