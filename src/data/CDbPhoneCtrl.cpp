@@ -45,25 +45,12 @@ std::string QuerySql(int listIndex, int sortColumn, bool ascending) {
     if (listIndex >= 0 && listIndex < ListIndex::RowCount) {
         sql += " WHERE KANAROW(READ) = " + std::to_string(listIndex);
     }
-    const char* order = nullptr;
-    switch (sortColumn) {
-    case SortColumn::MemoryNumber:
-        order = "MEMORYNUMBER";
-        break;
-    case SortColumn::Name:
-        order = "NAME";
-        break;
-    case SortColumn::Reading:
-        order = "READ COLLATE READING";
-        break;
-    case SortColumn::Group:
-        order = "GROUPNUMBER";
-        break;
-    default:
-        break;
-    }
-    if (order) {
-        sql += std::string(" ORDER BY ") + order + (ascending ? " ASC" : " DESC") + ", rowid";
+    if (const char* column = SortColumnName(sortColumn)) {
+        sql += std::string(" ORDER BY ") + column;
+        if (sortColumn == SortColumn::Reading) {
+            sql += " COLLATE READING";
+        }
+        sql += std::string(ascending ? " ASC" : " DESC") + ", rowid";
     }
     return sql;
 }

@@ -3,12 +3,12 @@
 namespace {
 
 // First bytes of the rows, as half-width katakana bytes of code page 932.
-constexpr std::uint8_t kSmallA = 0xA7; // ｧ
-constexpr std::uint8_t kSmallO = 0xAB; // ｫ
-constexpr std::uint8_t kSmallYa = 0xAC; // ｬ
-constexpr std::uint8_t kSmallYo = 0xAE; // ｮ
+constexpr std::uint8_t kSmallA = 0xA7;   // ｧ
+constexpr std::uint8_t kSmallO = 0xAB;   // ｫ
+constexpr std::uint8_t kSmallYa = 0xAC;  // ｬ
+constexpr std::uint8_t kSmallYo = 0xAE;  // ｮ
 constexpr std::uint8_t kSmallTsu = 0xAF; // ｯ
-constexpr std::uint8_t kWo = 0xA6; // ｦ
+constexpr std::uint8_t kWo = 0xA6;       // ｦ
 
 std::array<std::uint8_t, 256> MakeRowTable() {
     std::array<std::uint8_t, 256> rows{};
@@ -44,7 +44,7 @@ std::array<std::uint8_t, 256> MakeCollation() {
         w[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b - 0xB1 + 1);
     }
     w[kWo] = 45;
-    w[0xDD] = 46; // ﾝ
+    w[0xDD] = 46;                                // ﾝ
     for (int b = kSmallA; b <= kSmallTsu; ++b) { // small kana after ﾝ
         w[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b - kSmallA + 48);
     }
@@ -56,9 +56,9 @@ std::array<std::uint8_t, 256> MakeCollation() {
     run('A', 'Z', 65);
     run('a', 'z', 91);
     run('0', '9', 128);
-    w[0xDE] = 160; // ﾞ
-    w[0xDF] = 161; // ﾟ
-    w[0xB0] = 162; // ｰ
+    w[0xDE] = 160;        // ﾞ
+    w[0xDF] = 161;        // ﾟ
+    w[0xB0] = 162;        // ｰ
     run(0xA1, 0xA5, 163); // ｡ ｢ ｣ ､ ･
     run(0x5B, 0x5F, 168);
     w[0x20] = 173;
@@ -98,6 +98,21 @@ int KanaRowOfReading(std::string_view reading) {
     return RowTable()[static_cast<std::uint8_t>(reading[0])];
 }
 
+const char* SortColumnName(int sortColumn) {
+    switch (sortColumn) {
+    case SortColumn::MemoryNumber:
+        return "MEMORYNUMBER";
+    case SortColumn::Name:
+        return "NAME";
+    case SortColumn::Reading:
+        return "READ";
+    case SortColumn::Group:
+        return "GROUPNUMBER";
+    default:
+        return nullptr;
+    }
+}
+
 std::string BuildQuery(int listIndex, int sortColumn, bool ascending) {
     std::string query;
     if (listIndex >= 0 && listIndex < ListIndex::RowCount) {
@@ -106,26 +121,8 @@ std::string BuildQuery(int listIndex, int sortColumn, bool ascending) {
     } else {
         query = "select * from PHONEBOOK ";
     }
-    const char* clause = nullptr;
-    switch (sortColumn) {
-    case SortColumn::MemoryNumber:
-        clause = "order by MEMORYNUMBER ";
-        break;
-    case SortColumn::Name:
-        clause = "order by NAME ";
-        break;
-    case SortColumn::Reading:
-        clause = "order by READ ";
-        break;
-    case SortColumn::Group:
-        clause = "order by GROUPNUMBER ";
-        break;
-    default:
-        break;
-    }
-    if (clause) {
-        query += clause;
-        query += ascending ? "asc" : "desc";
+    if (const char* column = SortColumnName(sortColumn)) {
+        query += std::string("order by ") + column + " " + (ascending ? "asc" : "desc");
     }
     while (!query.empty() && query.back() == ' ') {
         query.pop_back();

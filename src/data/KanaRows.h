@@ -25,6 +25,10 @@ inline constexpr int Reading = 2;
 inline constexpr int Group = 6;
 } // namespace SortColumn
 
+// The table column a list column sorts by (MEMORYNUMBER, NAME, READ or GROUPNUMBER), or nullptr for a column
+// the store does not order by.
+const char* SortColumnName(int sortColumn);
+
 // The KanaRow of a reading, decided by its first byte; an empty reading is in 他.
 int KanaRowOfReading(std::string_view reading);
 
