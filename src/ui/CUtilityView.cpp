@@ -215,24 +215,21 @@ void CUtilityView::ResetSortStates(int column) {
 }
 
 void CUtilityView::SwitchToKanaOrder() {
-    if (mode_ == DisplayMode::KanaOrder) {
-        return;
-    }
-    pages_->setCurrentWidget(kanaPage_);
-    mode_ = DisplayMode::KanaOrder;
-    setFocusProxy(kanaList_);
-    ResetSortStates(SortColumn::Reading);
-    OnUpdate();
+    SwitchMode(DisplayMode::KanaOrder, kanaPage_, kanaList_, SortColumn::Reading);
 }
 
 void CUtilityView::SwitchToNumberOrder() {
-    if (mode_ == DisplayMode::NumberOrder) {
+    SwitchMode(DisplayMode::NumberOrder, numberList_, numberList_, SortColumn::MemoryNumber);
+}
+
+void CUtilityView::SwitchMode(DisplayMode mode, QWidget* page, PhonebookList* list, int sortColumn) {
+    if (mode_ == mode) {
         return;
     }
-    pages_->setCurrentWidget(numberList_);
-    mode_ = DisplayMode::NumberOrder;
-    setFocusProxy(numberList_);
-    ResetSortStates(SortColumn::MemoryNumber);
+    pages_->setCurrentWidget(page);
+    mode_ = mode;
+    setFocusProxy(list);
+    ResetSortStates(sortColumn); // every SortState starts again from the mode's own column
     OnUpdate();
 }
 

@@ -75,6 +75,7 @@ private:
     void ShowContextMenu(QWidget* source, const QPoint& pos);
     void Issue(int commandId);
     void ResetSortStates(int column);
+    void SwitchMode(DisplayMode mode, QWidget* page, PhonebookList* list, int sortColumn);
     void ConnectList(PhonebookList* list);
     bool ClipboardHasText() const;
 
