@@ -8,12 +8,12 @@
 #include "res/StringTable.h"
 #include "res/ToolbarIcons.h"
 #include "ui/CUtilityView.h"
-#include "ui/CommandErrors.h"
-#include "ui/MessageService.h"
+#include "desktop/ClipboardService.h"
+#include "desktop/CommandErrors.h"
+#include "desktop/MessageService.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -95,7 +95,7 @@ CMainFrame::CMainFrame(DocumentManager& manager, AppCommands appCommands, QWidge
         }
         UpdateFrameTitle();
     });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(&ClipboardService::Instance(), &ClipboardService::changed, this, &CMainFrame::UpdateCommandStates);
     UpdateFrameTitle();
     UpdateCommandStates();
 }
@@ -265,7 +265,7 @@ void CMainFrame::OnActiveChildChanged() {
 }
 
 void CMainFrame::UpdateFrameTitle() {
-    // As the framework adds the active document's title: "App - title" for a normal window, and
+    // As MFC's frame adds the active document's title: "App - title" for a normal window, and
     // "App - [title]" when the phonebook window is maximized into the main window.
     QString title = StringTable::Text(Ids::AppTitle);
     if (CChildFrame* child = ActiveChild()) {
@@ -310,7 +310,7 @@ bool CMainFrame::RunFrameCommand(int commandId) {
         statusBar()->setVisible(!statusBar()->isVisible());
         break;
     case Cmd::Help:
-        // The program brings no help content, so starting help fails as the framework reports it.
+        // The program brings no help content, so starting help fails as MFC reports it.
         MessageService::Ok(Ids::FrameworkAppTitle, Ids::FailedToLaunchHelp, MessageService::Icon::Warning, this);
         break;
     case Cmd::FileClose:
@@ -363,7 +363,7 @@ void CMainFrame::UpdateCommandStates() {
             checked = (id == Cmd::ViewToolbar && toolBar_ && !toolBar_->isHidden()) ||
                       (id == Cmd::ViewStatusBar && !statusBar()->isHidden());
         } else {
-            // A command without a handler is shown disabled, as the framework does.
+            // A command without a handler is shown disabled, as MFC shows it.
             enabled = app_.handles && app_.handles(id);
         }
         action->setEnabled(enabled);

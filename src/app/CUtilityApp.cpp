@@ -7,7 +7,7 @@
 #include "platform/OsVersion.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "ui/MessageService.h"
+#include "desktop/MessageService.h"
 
 #include <QDesktopServices>
 #include <QDir>

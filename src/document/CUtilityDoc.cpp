@@ -3,7 +3,7 @@
 #include "document/FileArchive.h"
 #include "platform/Files.h"
 #include "res/ResourceIds.h"
-#include "ui/MessageService.h"
+#include "desktop/MessageService.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ bool CUtilityDoc::OnNewDocument() {
         MessageService::Ok(Ids::NewRefusedCaption, Ids::NewRefusedText, MessageService::Icon::Warning);
         return false;
     }
-    // The framework's new-document step: empty contents, no path, not modified.
+    // MFC's new-document step: empty contents, no path, not modified.
     store_.DeleteAllEntries();
     pathName_.clear();
     modified_ = false;
@@ -70,7 +70,7 @@ bool CUtilityDoc::ReadFile(const QString& path) {
             Serialize(archive);
         }
     } catch (const std::exception&) {
-        // A file too broken to read at all, or an engine error: the framework's failed-open report.
+        // A file too broken to read at all, or an engine error: the failed-open report that MFC shows.
         reportFailure();
         return false;
     }

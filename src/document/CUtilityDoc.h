@@ -7,7 +7,7 @@
 class FileArchive;
 
 // One open phonebook: its store for the whole life of the document, its file path and title, and the
-// framework's modified flag. It refuses to start or open a phonebook when its store got no slot, picks the
+// modified flag of MFC's document model. It refuses to start or open a phonebook when its store got no slot, picks the
 // separator of every read and write by the file's name, and refuses a file the reader rejects. New, open,
 // save and close around it are the DocumentManager's. User-interface thread only.
 class CUtilityDoc {
@@ -33,7 +33,7 @@ public:
     const QString& GetTitle() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
     const QString& GetPathName() const { return pathName_; }
-    // Sets the path and, as the framework does, the title to the file's name.
+    // Sets the path and, as MFC does, the title to the file's name.
     void SetPathName(const QString& path);
 
     // The terminal's serial port named on the command line (empty: search for it), for the transfers.
@@ -44,7 +44,7 @@ public:
     static bool IsCommaPath(const QString& path);
 
 private:
-    // The framework's reading of a file: false after its failure report.
+    // MFC's reading of a file: false after its failure report.
     bool ReadFile(const QString& path);
 
     // Members in the order of construction; the store goes last, after the transfer state that will use

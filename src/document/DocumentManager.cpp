@@ -3,9 +3,9 @@
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "ui/CommandErrors.h"
-#include "ui/FileDialogService.h"
-#include "ui/MessageService.h"
+#include "desktop/CommandErrors.h"
+#include "desktop/FileDialogService.h"
+#include "desktop/MessageService.h"
 
 #include <QFileInfo>
 

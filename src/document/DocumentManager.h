@@ -9,7 +9,7 @@
 class CUtilityDoc;
 class QWidget;
 
-// The program's phonebook documents and what the framework does around them: File New with the titles
+// The program's phonebook documents and what MFC's document framework did around them: File New with the titles
 // 電話帳1, 電話帳2, ... in the order of the run, File Open with its dialog (a file already open is
 // activated instead), Save and Save As, the save prompt on closing, and the limit that the stores' slots
 // set. It owns the documents; the main frame opens a window for each new one and tells the manager when

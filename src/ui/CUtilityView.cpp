@@ -6,14 +6,13 @@
 #include "document/CUtilityDoc.h"
 #include "res/CommandTable.h"
 #include "res/ResourceIds.h"
-#include "ui/CommandErrors.h"
+#include "desktop/ClipboardService.h"
+#include "desktop/CommandErrors.h"
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
 #include "ui/SortHeader.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QStackedWidget>
@@ -284,7 +283,7 @@ bool CUtilityView::OnCommand(int commandId) {
 }
 
 bool CUtilityView::ClipboardHasText() const {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    const QMimeData* mime = ClipboardService::Instance().MimeData();
     return mime && mime->hasText();
 }
 

@@ -1,6 +1,6 @@
 #include "ui/PhonebookListModel.h"
 
-#include "ui/SjisText.h"
+#include "desktop/ShiftJisText.h"
 
 #include <algorithm>
 #include <numeric>
@@ -44,7 +44,7 @@ QVariant PhonebookListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return SjisText::ToQString(
+        return ShiftJisText::ToQString(
             rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())]);
     }
     if (role == Qt::TextAlignmentRole) {

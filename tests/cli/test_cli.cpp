@@ -1,4 +1,4 @@
-#include "support/Sjis.h"
+#include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
 #include "cli/Cli.h"
@@ -34,7 +34,7 @@ Result RunCommand(std::vector<std::string> arguments) {
 class CliTest : public ::testing::Test {
 protected:
     TempDir dir;
-    const std::string book = Sjis("0002,鈴木,ｽｽﾞｷ,0311112222,,,3\r\n0001,\"佐藤, 花子\",ｻﾄｳ,,,#1,1\r\n");
+    const std::string book = ShiftJis("0002,鈴木,ｽｽﾞｷ,0311112222,,,3\r\n0001,\"佐藤, 花子\",ｻﾄｳ,,,#1,1\r\n");
     void SetUp() override { WriteFileBytes(dir.file("book.csv"), book); }
 };
 
@@ -64,7 +64,7 @@ TEST_F(CliTest, CheckCountsTheEntriesOfAnAcceptedFile) {
 
 TEST_F(CliTest, CheckSaysWhyAFileIsRefused) {
     WriteFileBytes(dir.file("twice.csv"), "0005,a\r\n0006,b\r\n0005,c\r\n");
-    WriteFileBytes(dir.file("short.csv"), Sjis("名前\r\na,b,c\r\n"));
+    WriteFileBytes(dir.file("short.csv"), ShiftJis("名前\r\na,b,c\r\n"));
     struct Case {
         std::string file;
         std::vector<std::string> says;
@@ -94,10 +94,10 @@ TEST_F(CliTest, ConvertWritesTheSeparatorOfTheOutputName) {
     Result result = RunCommand({"convert", dir.file("book.csv"), dir.file("book.txt")});
     EXPECT_EQ(result.status, kCliOk) << result.err;
     EXPECT_EQ(ReadFileBytes(dir.file("book.txt")),
-              Sjis("0001\t\"佐藤, 花子\"\tｻﾄｳ\t\t\t#1\t1\r\n0002\t鈴木\tｽｽﾞｷ\t0311112222\t\t\t3\r\n"));
+              ShiftJis("0001\t\"佐藤, 花子\"\tｻﾄｳ\t\t\t#1\t1\r\n0002\t鈴木\tｽｽﾞｷ\t0311112222\t\t\t3\r\n"));
     EXPECT_EQ(RunCommand({"convert", dir.file("book.txt"), dir.file("again.csv")}).status, kCliOk);
     EXPECT_EQ(ReadFileBytes(dir.file("again.csv")),
-              Sjis("0001,\"佐藤, 花子\",ｻﾄｳ,,,#1,1\r\n0002,鈴木,ｽｽﾞｷ,0311112222,,,3\r\n"));
+              ShiftJis("0001,\"佐藤, 花子\",ｻﾄｳ,,,#1,1\r\n0002,鈴木,ｽｽﾞｷ,0311112222,,,3\r\n"));
 }
 
 TEST_F(CliTest, ARefusedInputWritesNothing) {
@@ -117,13 +117,13 @@ TEST_F(CliTest, ImagesGoThroughTheStoreBothWays) {
     EXPECT_EQ(to.err, "");
     const std::string image = ReadFileBytes(dir.file("pdata.bin"));
     ASSERT_EQ(image.size(), kDeviceImageSize);
-    EXPECT_EQ(image.substr(4, 4), Sjis("ｻﾄｳ") + '\0');
+    EXPECT_EQ(image.substr(4, 4), ShiftJis("ｻﾄｳ") + '\0');
     EXPECT_EQ(image[120 + 116], 2); // group 3 of the second entry
 
     Result from = RunCommand({"from-image", dir.file("pdata.bin"), dir.file("back.csv")});
     EXPECT_EQ(from.status, kCliOk) << from.err;
     EXPECT_EQ(ReadFileBytes(dir.file("back.csv")),
-              Sjis("0001,\"佐藤, 花子\",ｻﾄｳ,,,#1,1\r\n0002,鈴木,ｽｽﾞｷ,0311112222,,,3\r\n"));
+              ShiftJis("0001,\"佐藤, 花子\",ｻﾄｳ,,,#1,1\r\n0002,鈴木,ｽｽﾞｷ,0311112222,,,3\r\n"));
 }
 
 TEST_F(CliTest, ToImageWarnsWhenAnEntryWithoutAReadingCutsTheTerminalsList) {

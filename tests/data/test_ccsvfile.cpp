@@ -1,4 +1,4 @@
-#include "support/Sjis.h"
+#include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
 #include "data/CCsvFile.h"
@@ -23,12 +23,12 @@ Lines ReadAll(CCsvFile& file) {
 TEST(CCsvFile, ReadsEveryLineAsDataWithTheOrdinaryQuoteRule) {
     TempDir dir;
     // A layout line is data here, and doubled quotes give one quote after it too.
-    WriteFileBytes(dir.file("import.csv"), Sjis("名前,a\r\n\"x\"\"y\", z \r\n\n0001\t2,\"3,4\"\n;番号\t1\r\n,last"));
+    WriteFileBytes(dir.file("import.csv"), ShiftJis("名前,a\r\n\"x\"\"y\", z \r\n\n0001\t2,\"3,4\"\n;番号\t1\r\n,last"));
     CCsvFile file;
     std::string error;
     ASSERT_TRUE(file.Open(dir.file("import.csv"), &error)) << error;
-    const Lines expected = {{Sjis("名前"), "a"}, {"x\"y", "z"},      {""},
-                            {"0001\t2", "3,4"},  {Sjis(";番号\t1")}, {"", "last"}};
+    const Lines expected = {{ShiftJis("名前"), "a"}, {"x\"y", "z"},      {""},
+                            {"0001\t2", "3,4"},  {ShiftJis(";番号\t1")}, {"", "last"}};
     EXPECT_EQ(ReadAll(file), expected);
 
     file.SeekToBegin();

@@ -1,4 +1,4 @@
-#include "support/Sjis.h"
+#include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
 #include "data/CDbPhoneCtrl.h"
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(DeviceImageTest, RecordLayoutByteForByte) {
-    const std::string name = Sjis("山田太郎花子次郎"); // eight full-width characters: exactly 16 bytes
+    const std::string name = ShiftJis("山田太郎花子次郎"); // eight full-width characters: exactly 16 bytes
     ASSERT_EQ(name.size(), 16u);
     store.AddEntry(PhoneEntry{42, name, "\xD4\xCF\xC0\xDE", "0312345678", std::string(24, '9'), "#*P", 9});
     ASSERT_EQ(store.WriteDeviceImage(image), StoreResult::Ok);
@@ -136,7 +136,7 @@ TEST_F(DeviceImageTest, NothingFromTheTerminalIsCheckedOrRepaired) {
 
 TEST_F(DeviceImageTest, UploadCutsTextsAtTheFieldWidthAndTakesTheGroupModulo256) {
     // Texts that no entry rule let through (a download put them there): cut even inside a character.
-    const std::string name = "a" + Sjis("山田太郎花子次郎"); // 17 bytes: byte 16 is a lead byte
+    const std::string name = "a" + ShiftJis("山田太郎花子次郎"); // 17 bytes: byte 16 is a lead byte
     store.AddEntry(PhoneEntry{1, name, std::string(17, 'R'), std::string(30, '1'), "", "", 201});
     store.AddEntry(PhoneEntry{2, "x", "\xB1", "", "", "", 0});
     store.AddEntry(PhoneEntry{3, "y", "\xB1", "", "", "", 257});

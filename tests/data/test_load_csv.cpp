@@ -1,4 +1,4 @@
-#include "support/Sjis.h"
+#include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
 #include "data/CDbPhoneCtrl.h"
@@ -56,16 +56,16 @@ TEST_F(LoadCsvTest, RefusedFiles) {
         {"only separators", "0001,a\n,,,,,,\n", true, StoreResult::TooFewFields, 2},
         {"only TABs in a TAB file", "0001\ta\n\t\t\n", false, StoreResult::TooFewFields, 2},
         {"a letter in the number", "0001,a\n7a,b\n", true, StoreResult::NumberNotDigits, 2},
-        {"a full-width digit", Sjis("７,a"), true, StoreResult::NumberHasDoubleByte, 1},
+        {"a full-width digit", ShiftJis("７,a"), true, StoreResult::NumberHasDoubleByte, 1},
         {"number 0", "0,a", true, StoreResult::NumberOutOfRange, 1},
         {"number 1001", "1001,a", true, StoreResult::NumberOutOfRange, 1},
         {"a number beyond 32 bits", "99999999999,a", true, StoreResult::NumberOutOfRange, 1},
         {"a comma line read as TAB (.CSV)", "0001,a,b", false, StoreResult::NumberNotDigits, 1},
-        {"a comma line with kanji read as TAB", Sjis("0001,山田"), false, StoreResult::NumberHasDoubleByte, 1},
-        {"the TAB heading in a comma file", Sjis(";番号,名前"), true, StoreResult::NumberHasDoubleByte, 1},
-        {"名前 in a TAB file is no heading", Sjis("名前\tﾖﾐ"), false, StoreResult::NumberHasDoubleByte, 1},
+        {"a comma line with kanji read as TAB", ShiftJis("0001,山田"), false, StoreResult::NumberHasDoubleByte, 1},
+        {"the TAB heading in a comma file", ShiftJis(";番号,名前"), true, StoreResult::NumberHasDoubleByte, 1},
+        {"名前 in a TAB file is no heading", ShiftJis("名前\tﾖﾐ"), false, StoreResult::NumberHasDoubleByte, 1},
         {"a refusal in pass 2 after pass 1 loaded more", "0001,a\n,\n0003,c\n", true, StoreResult::TooFewFields, 2},
-        {"a clash between a line and a foreign line", Sjis("0001,x\n名前\nA,ｱ,1,,,,\n"), true, StoreResult::NumberInUse,
+        {"a clash between a line and a foreign line", ShiftJis("0001,x\n名前\nA,ｱ,1,,,,\n"), true, StoreResult::NumberInUse,
          3},
     };
     for (const Case& c : cases) {
@@ -86,10 +86,10 @@ TEST_F(LoadCsvTest, LinesWithoutANumberGetTheSmallestFreeOnesInLineOrder) {
 }
 
 TEST_F(LoadCsvTest, FieldsAreRepairedAndGroupsDefaulted) {
-    ASSERT_EQ(Load(Sjis("0005,山田花子,ﾔﾏﾀﾞ ﾊﾅｺ(ｼﾞﾀｸ),03-1234-5678,,,2\n") + "0006,x,a`b,p123*#,,,12\n" +
+    ASSERT_EQ(Load(ShiftJis("0005,山田花子,ﾔﾏﾀﾞ ﾊﾅｺ(ｼﾞﾀｸ),03-1234-5678,,,2\n") + "0006,x,a`b,p123*#,,,12\n" +
                    "0007,y,,,,,x3\n0008,z\n0009,,,,,,,extra\n"),
               StoreResult::Ok);
-    EXPECT_EQ(Stored(), (Entries{Entry(5, Sjis("山田花子"), Sjis("ﾔﾏﾀﾞ ﾊﾅｺ(ｼﾞﾀｸ)"), "0312345678", "", "", 2),
+    EXPECT_EQ(Stored(), (Entries{Entry(5, ShiftJis("山田花子"), ShiftJis("ﾔﾏﾀﾞ ﾊﾅｺ(ｼﾞﾀｸ)"), "0312345678", "", "", 2),
                                  Entry(6, "x", "ab", "P123*#"), Entry(7, "y", "", "", "", "", 3), Entry(8, "z", ""),
                                  Entry(9, "", "")}));
 }
@@ -114,7 +114,7 @@ TEST_F(LoadCsvTest, LinesNeedingANumberWhenAllAreUsedAreSkipped) {
 }
 
 TEST_F(LoadCsvTest, NameFirstLayoutNumbersItsLinesFromOne) {
-    std::string file = Sjis("名前,何でも,よい\n");
+    std::string file = ShiftJis("名前,何でも,よい\n");
     for (int n = 1; n <= 1000; ++n) {
         file += "name" + std::to_string(n) + ",\xB1,1,x,2,y,3\n";
     }
@@ -131,12 +131,12 @@ TEST_F(LoadCsvTest, NameFirstLayoutNumbersItsLinesFromOne) {
 }
 
 TEST_F(LoadCsvTest, LayoutWordsCountOnlyAsTheTrimmedFirstField) {
-    ASSERT_EQ(Load(Sjis(" 名前ＮＳ \tx\n") + "a\tb\tc\td\te\tf\tg\n", false), StoreResult::Ok);
+    ASSERT_EQ(Load(ShiftJis(" 名前ＮＳ \tx\n") + "a\tb\tc\td\te\tf\tg\n", false), StoreResult::Ok);
     EXPECT_EQ(Stored(), (Entries{Entry(1, "a", "b", "", "", "")}));
 
     // Once a foreign layout began, a line starting with a layout word is an entry like any other.
     CDbPhoneCtrl other{dir.path()};
-    ASSERT_EQ(other.LoadCsv(Sjis("グループ\n1,2,a,ｱ,,,\nグループ,2,b,ｲ,,,\n"), true), StoreResult::Ok);
+    ASSERT_EQ(other.LoadCsv(ShiftJis("グループ\n1,2,a,ｱ,,,\nグループ,2,b,ｲ,,,\n"), true), StoreResult::Ok);
     PhoneEntry second;
     other.GetEntry(2, second);
     EXPECT_EQ(second.name, "b");
@@ -144,7 +144,7 @@ TEST_F(LoadCsvTest, LayoutWordsCountOnlyAsTheTrimmedFirstField) {
 
 TEST_F(LoadCsvTest, AShortForeignLineFailsTheReadNotTheLine) {
     try {
-        Load(Sjis("名前\na,b,c,d,e,f,g\na,b,c,d,e,f\n"));
+        Load(ShiftJis("名前\na,b,c,d,e,f,g\na,b,c,d,e,f\n"));
         FAIL() << "a six-column line of the name-first layout was accepted";
     } catch (const CsvFormatError& error) {
         EXPECT_EQ(error.line(), 3);
@@ -173,20 +173,20 @@ TEST_F(LoadCsvTest, FixtureFiles) {
     const Case cases[] = {
         {"name_first.csv",
          true,
-         {Entry(1, Sjis("山田太郎"), Sjis("ﾔﾏﾀﾞﾀﾛｳ"), "0312345678", "09011112222"),
-          Entry(2, Sjis("佐藤 花子"), Sjis("ｻﾄｳﾊﾅｺ"), "0456667777"), // doubled quotes dropped in this layout
-          Entry(3, Sjis("鈴木, 一郎"), Sjis("ｽｽﾞｷ"), "P111", "", "#222")}},
+         {Entry(1, ShiftJis("山田太郎"), ShiftJis("ﾔﾏﾀﾞﾀﾛｳ"), "0312345678", "09011112222"),
+          Entry(2, ShiftJis("佐藤 花子"), ShiftJis("ｻﾄｳﾊﾅｺ"), "0456667777"), // doubled quotes dropped in this layout
+          Entry(3, ShiftJis("鈴木, 一郎"), ShiftJis("ｽｽﾞｷ"), "P111", "", "#222")}},
         {"group_first.csv",
          true,
-         {Entry(1, Sjis("田中 \"次郎\""), Sjis("ﾀﾅｶ"), "0311112222"),
-          Entry(2, Sjis("高橋"), Sjis("ﾀｶﾊｼ"), "", "0322223333", "0333334444")}},
+         {Entry(1, ShiftJis("田中 \"次郎\""), ShiftJis("ﾀﾅｶ"), "0311112222"),
+          Entry(2, ShiftJis("高橋"), ShiftJis("ﾀｶﾊｼ"), "", "0322223333", "0333334444")}},
         {"tab_heading.txt",
          false,
-         {Entry(1, Sjis("渡辺, 三郎"), Sjis("ﾜﾀﾅﾍﾞ")), Entry(2, Sjis("伊藤"), Sjis("ｲﾄｳ"), "0312345678", "", "", 3)}},
+         {Entry(1, ShiftJis("渡辺, 三郎"), ShiftJis("ﾜﾀﾅﾍﾞ")), Entry(2, ShiftJis("伊藤"), ShiftJis("ｲﾄｳ"), "0312345678", "", "", 3)}},
         {"mixed_line_ends.csv",
          true,
-         {Entry(1, Sjis("一"), Sjis("ｲﾁ")), Entry(2, Sjis("二"), Sjis("ﾆ")), Entry(3, Sjis("三"), Sjis("ｻﾝ")),
-          Entry(4, Sjis("四"), Sjis("ﾖﾝ"), "", "", "", 4)}},
+         {Entry(1, ShiftJis("一"), ShiftJis("ｲﾁ")), Entry(2, ShiftJis("二"), ShiftJis("ﾆ")), Entry(3, ShiftJis("三"), ShiftJis("ｻﾝ")),
+          Entry(4, ShiftJis("四"), ShiftJis("ﾖﾝ"), "", "", "", 4)}},
     };
     for (const Case& c : cases) {
         CDbPhoneCtrl fresh{dir.path()};

@@ -1,4 +1,4 @@
-#include "support/Sjis.h"
+#include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
 #include "data/CDbPhoneCtrl.h"
@@ -90,7 +90,7 @@ std::string RandomText(std::mt19937& random, const std::vector<std::string>& pie
 TEST(SaveCsv, SaveThenOpenGivesBackTheSameEntries) {
     const std::vector<std::string> nameChars = {
         "a",    "Z",        "0",        " ",        ",",        "\"",       "\t",       "'",        "`", "\xB1",
-        "\xDE", Sjis("山"), Sjis("＠"), Sjis("　"), "\x89\x81", Sjis("＂"), Sjis("－"), "\x81\x5C", "@"};
+        "\xDE", ShiftJis("山"), ShiftJis("＠"), ShiftJis("　"), "\x89\x81", ShiftJis("＂"), ShiftJis("－"), "\x81\x5C", "@"};
     const std::vector<std::string> readingChars = {"\xB1", "\xB2", "\xDE", "\xDF", " ", "(", ")",
                                                    ",",    "\"",   "A",    "z",    "0", "~"};
     const std::vector<std::string> phoneChars = {"0", "1", "9", "#", "*", "P"};

@@ -1,5 +1,5 @@
 #include "support/GuiTest.h"
-#include "support/Sjis.h"
+#include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
 #include "data/CDbPhoneCtrl.h"
@@ -105,7 +105,7 @@ TEST_F(DocumentTest, AtMostFivePhonebooksWithTheTwoRefusals) {
 }
 
 TEST_F(DocumentTest, OpenAndSaveRoundTripsWithBothSeparators) {
-    const std::string name = Sjis("山田");
+    const std::string name = ShiftJis("山田");
     const std::string comma = "0002," + name + ",\xD4\xCF\xC0\xDE,0312345678,,,3\r\n0010,\"a,b\",\xB1,1,,,1\r\n";
     WriteFileBytes(dir.file("book.csv"), comma);
     CUtilityDoc* document = manager.OpenDocumentFile(Path("book.csv"));
@@ -137,7 +137,7 @@ TEST_F(DocumentTest, OpenAndSaveRoundTripsWithBothSeparators) {
 
 TEST_F(DocumentTest, CapitalCsvExtensionReadsTabSeparated) {
     // A comma line read with TAB separators is one field holding a full-width character: refused.
-    WriteFileBytes(dir.file("CAPS.CSV"), "0001," + Sjis("山田") + "\r\n");
+    WriteFileBytes(dir.file("CAPS.CSV"), "0001," + ShiftJis("山田") + "\r\n");
     EXPECT_EQ(manager.OpenDocumentFile(Path("CAPS.CSV")), nullptr);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(LastMessage().captionId, Ids::BadFileCaption);
@@ -165,7 +165,7 @@ TEST_F(DocumentTest, RefusedFileLeavesNoWindow) {
 }
 
 TEST_F(DocumentTest, UnreadableFilesGetTheFrameworksReport) {
-    WriteFileBytes(dir.file("short.csv"), Sjis("名前,x\r\nA,B\r\n")); // a foreign line too short
+    WriteFileBytes(dir.file("short.csv"), ShiftJis("名前,x\r\nA,B\r\n")); // a foreign line too short
     const char* cases[] = {"missing.csv", "short.csv", ""};
     for (const char* name : cases) {
         MessageService::ClearShown();

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "ui/FileDialogService.h"
-#include "ui/MessageService.h"
+#include "desktop/ClipboardService.h"
+#include "desktop/DialogService.h"
+#include "desktop/FileDialogService.h"
+#include "desktop/MessageService.h"
 
+#include <QMimeData>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 #include <utility>
@@ -17,12 +21,15 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
-// Base of the GUI tests: every test starts with no queued answers and no recorded messages.
+// Base of the GUI tests: every test starts with no queued answers, no recorded messages or dialogs, and an
+// empty clipboard of the tests' own.
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MessageService::SetTestMode(true);
         FileDialogService::SetTestMode(true);
+        DialogService::SetTestMode(true);
+        ClipboardService::Instance().SetTestMode(true);
     }
 
     // The caption and text numbers of the messages shown so far.
@@ -34,4 +41,10 @@ protected:
         return ids;
     }
     static const MessageService::Shown& LastMessage() { return MessageService::ShownMessages().back(); }
+    // Puts plain text on the tests' clipboard, as another program would.
+    static void OfferClipboardText(const QString& text) {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(text);
+        ClipboardService::Instance().SetMimeData(std::move(data));
+    }
 };

@@ -4,8 +4,10 @@
 #include "support/TempDir.h"
 
 #include "data/CDbPhoneCtrl.h"
-#include "ui/FileDialogService.h"
-#include "ui/MessageService.h"
+#include "desktop/ClipboardService.h"
+#include "desktop/DialogService.h"
+#include "desktop/FileDialogService.h"
+#include "desktop/MessageService.h"
 
 #include <QApplication>
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     CDbPhoneCtrl::SetDefaultWorkDirectory(work.path());
     MessageService::SetTestMode(true);
     FileDialogService::SetTestMode(true);
+    DialogService::SetTestMode(true);
+    ClipboardService::Instance().SetTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -334,11 +334,14 @@ TEST_F(ViewTest, CopyKeyWithoutSelectionLeavesTheClipboardAlone) {
     list->setCurrentIndex(list->Model()->index(0, 1));
     list->clearSelection();
     ASSERT_EQ(list->SelectedCount(), 0);
+    // The table's own copy goes to the system clipboard, whatever the program's service does.
+    ClipboardService::Instance().SetTestMode(false);
     QApplication::clipboard()->setText(QStringLiteral("entries of another phonebook"));
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(list, Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("entries of another phonebook"));
     QApplication::clipboard()->clear();
+    ClipboardService::Instance().SetTestMode(true);
 }
 
 TEST_F(ViewTest, DoubleClickWithSeveralSelectedRowsDoesNothing) {
@@ -353,7 +356,6 @@ TEST_F(ViewTest, DoubleClickWithSeveralSelectedRowsDoesNothing) {
 }
 
 TEST_F(ViewTest, EnablingRules) {
-    QApplication::clipboard()->clear();
     EXPECT_FALSE(Enabled(Cmd::DataDelete));
     EXPECT_FALSE(Enabled(Cmd::EditCut));
     EXPECT_FALSE(Enabled(Cmd::EditCopy));
@@ -366,7 +368,7 @@ TEST_F(ViewTest, EnablingRules) {
     EXPECT_TRUE(Checked(Cmd::NumberOrder));
     EXPECT_FALSE(Checked(Cmd::KanaOrder));
 
-    QApplication::clipboard()->setText(QStringLiteral("text"));
+    OfferClipboardText(QStringLiteral("text"));
     EXPECT_TRUE(Enabled(Cmd::EditPaste));
 
     Add(1, "\xB1");
@@ -387,13 +389,11 @@ TEST_F(ViewTest, EnablingRules) {
     EXPECT_TRUE(Checked(Cmd::KanaOrder));
     EXPECT_FALSE(Enabled(Cmd::DataDelete));
     EXPECT_TRUE(Enabled(Cmd::DataDeleteAll)) << "grayed only when both lists are empty";
-    QApplication::clipboard()->clear();
 }
 
 TEST_F(ViewTest, ContextMenuItemsAndStates) {
     Add(1, "\xB1");
     view->OnUpdate();
-    QApplication::clipboard()->clear();
     QMenu* menu = view->PrepareContextMenu();
     QStringList texts;
     for (QAction* action : menu->actions()) {

@@ -9,7 +9,7 @@ namespace platform {
 // Conversion between code page 932 (Shift-JIS as Windows writes it) and UTF-8, through glibc's iconv
 // "CP932": unlike "SHIFT_JIS" it takes ～ and the NEC and IBM rows, and it keeps 〜 ¥ − as the bytes the
 // terminal uses. Only the widget and clipboard boundary calls it. Safe on any thread.
-class Cp932Codec {
+class ShiftJisCodec {
 public:
     // The UTF-8 text of Shift-JIS bytes. A byte sequence that code page 932 does not define becomes U+FFFD,
     // so text from a file or the terminal always shows.

@@ -1,4 +1,4 @@
-#include "platform/Cp932Codec.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -69,7 +69,7 @@ bool IsAscii(std::string_view text) {
 
 } // namespace
 
-std::string Cp932Codec::ToUtf8(std::string_view cp932) {
+std::string ShiftJisCodec::ToUtf8(std::string_view cp932) {
     if (IsAscii(cp932)) {
         return std::string(cp932);
     }
@@ -87,7 +87,7 @@ std::string Cp932Codec::ToUtf8(std::string_view cp932) {
     return out;
 }
 
-std::optional<std::string> Cp932Codec::FromUtf8(std::string_view utf8) {
+std::optional<std::string> ShiftJisCodec::FromUtf8(std::string_view utf8) {
     if (IsAscii(utf8)) {
         return std::string(utf8);
     }

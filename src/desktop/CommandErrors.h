@@ -6,7 +6,7 @@
 class QWidget;
 
 // An error of the store's database engine (the scratch file cannot be created, the disk is full) ends the
-// command that met it with the framework's report, and the program carries on: the user's other phonebooks
+// command that met it with a report of its own words, and the program carries on: the user's other phonebooks
 // stay open with their unsaved changes. User-interface thread only.
 namespace CommandErrors {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Shift-JIS bytes of the data layer to Qt text and back, at the widget and clipboard boundary only.
-class SjisText {
+class ShiftJisText {
 public:
     static QString ToQString(std::string_view sjis);
     // Nothing when the text holds a character that code page 932 cannot represent.

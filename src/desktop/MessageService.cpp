@@ -1,4 +1,4 @@
-#include "ui/MessageService.h"
+#include "desktop/MessageService.h"
 
 #include "res/StringTable.h"
 
@@ -39,19 +39,19 @@ QMessageBox::StandardButton ToStandard(MessageService::Answer answer) {
 
 } // namespace
 
-MessageService::Answer MessageService::Show(int captionId, int textId, Icon icon, Buttons buttons, Answer defaultButton,
-                                            QWidget* owner, const QStringList& args) {
-    Shown shown{captionId,
-                textId,
-                icon,
-                buttons,
-                defaultButton,
-                WithArgs(StringTable::Text(captionId), args),
-                WithArgs(StringTable::Text(textId), args)};
+MessageService::Answer MessageService::Show(const Message& message, QWidget* owner) {
+    Shown shown{message.captionId,
+                message.textId,
+                message.icon,
+                message.buttons,
+                message.defaultButton,
+                WithArgs(StringTable::Text(message.captionId), message.args),
+                message.prefix + WithArgs(StringTable::Text(message.textId), message.args),
+                message.detail};
     if (testMode_) {
         shown_.push_back(shown);
         if (answers_.empty()) {
-            return defaultButton;
+            return message.defaultButton;
         }
         Answer answer = answers_.front();
         answers_.pop_front();
@@ -61,7 +61,10 @@ MessageService::Answer MessageService::Show(int captionId, int textId, Icon icon
     QMessageBox box(owner);
     box.setWindowTitle(shown.caption);
     box.setText(ForDisplay(shown.text));
-    switch (icon) {
+    if (!shown.detail.isEmpty()) {
+        box.setDetailedText(ForDisplay(shown.detail));
+    }
+    switch (message.icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);
         break;
@@ -75,7 +78,7 @@ MessageService::Answer MessageService::Show(int captionId, int textId, Icon icon
         box.setIcon(QMessageBox::Question);
         break;
     }
-    switch (buttons) {
+    switch (message.buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
         break;
@@ -86,9 +89,9 @@ MessageService::Answer MessageService::Show(int captionId, int textId, Icon icon
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    box.setDefaultButton(ToStandard(defaultButton));
+    box.setDefaultButton(ToStandard(message.defaultButton));
     // Escape means Cancel where there is one, else OK.
-    box.setEscapeButton(buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+    box.setEscapeButton(message.buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Answer::Ok;
@@ -99,6 +102,18 @@ MessageService::Answer MessageService::Show(int captionId, int textId, Icon icon
     default:
         return Answer::Cancel;
     }
+}
+
+MessageService::Answer MessageService::Show(int captionId, int textId, Icon icon, Buttons buttons, Answer defaultButton,
+                                            QWidget* owner, const QStringList& args) {
+    Message message;
+    message.captionId = captionId;
+    message.textId = textId;
+    message.icon = icon;
+    message.buttons = buttons;
+    message.defaultButton = defaultButton;
+    message.args = args;
+    return Show(message, owner);
 }
 
 void MessageService::Ok(int captionId, int textId, Icon icon, QWidget* owner, const QStringList& args) {

@@ -9,13 +9,28 @@
 class QWidget;
 
 // Every message box of the program goes through here: caption and text by string number, an icon, the
-// buttons and the default button. Tests switch it to answering from a queue (or with the default button)
-// and read back what would have been shown, so no modal loop runs. User-interface thread only.
+// buttons and the default button, and where a message needs them, text in front of the string (a file's
+// name) and detail text that the user can unfold. Tests switch it to answering from a queue (or with the
+// default button) and read back what would have been shown, so no modal loop runs. User-interface thread
+// only.
 class MessageService {
 public:
     enum class Icon { None, Error, Warning, Question };
     enum class Buttons { Ok, OkCancel, YesNoCancel };
     enum class Answer { Ok, Cancel, Yes, No };
+
+    // One message box. %1, %2, ... in the caption and the text are replaced by args; prefix goes in front
+    // of the text; detail, when not empty, is shown folded under the text.
+    struct Message {
+        int captionId = 0;
+        int textId = 0;
+        Icon icon = Icon::None;
+        Buttons buttons = Buttons::Ok;
+        Answer defaultButton = Answer::Ok;
+        QStringList args;
+        QString prefix;
+        QString detail;
+    };
 
     struct Shown {
         int captionId;
@@ -25,10 +40,11 @@ public:
         Answer defaultButton;
         QString caption; // as shown, after the arguments went in
         QString text;
+        QString detail;
     };
 
-    // Shows the message, modal to owner (none for the messages that have no owner window). %1, %2, ...
-    // in the text are replaced by args.
+    // Shows the message, modal to owner (none for the messages that have no owner window).
+    static Answer Show(const Message& message, QWidget* owner = nullptr);
     static Answer Show(int captionId, int textId, Icon icon, Buttons buttons, Answer defaultButton,
                        QWidget* owner = nullptr, const QStringList& args = {});
     // An OK box, the most common kind.

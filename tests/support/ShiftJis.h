@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The Shift-JIS (code page 932) bytes of a UTF-8 text, so that tests can spell Japanese texts readably.
-inline std::string Sjis(std::string_view utf8) {
+inline std::string ShiftJis(std::string_view utf8) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         std::abort();

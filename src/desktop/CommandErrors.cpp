@@ -1,7 +1,7 @@
-#include "ui/CommandErrors.h"
+#include "desktop/CommandErrors.h"
 
 #include "res/ResourceIds.h"
-#include "ui/MessageService.h"
+#include "desktop/MessageService.h"
 
 #include <QString>
 

@@ -1,0 +1,43 @@
+#include "desktop/DialogService.h"
+
+#include <QApplication>
+#include <QDialog>
+
+bool DialogService::testMode_ = false;
+std::deque<DialogService::Handler> DialogService::handlers_;
+std::vector<QString> DialogService::shown_;
+
+int DialogService::Exec(QDialog& dialog) {
+    if (!testMode_) {
+        return dialog.exec();
+    }
+    shown_.push_back(dialog.objectName());
+    // Shown and active as exec() would make it, so focus and default buttons behave as for the user.
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    if (!handlers_.empty()) {
+        Handler handler = std::move(handlers_.front());
+        handlers_.pop_front();
+        handler(dialog);
+    }
+    if (dialog.isVisible()) {
+        dialog.reject();
+    }
+    return dialog.result();
+}
+
+void DialogService::SetTestMode(bool on) {
+    testMode_ = on;
+    handlers_.clear();
+    shown_.clear();
+}
+
+void DialogService::QueueHandler(Handler handler) {
+    handlers_.push_back(std::move(handler));
+}
+
+const std::vector<QString>& DialogService::ShownDialogs() {
+    return shown_;
+}

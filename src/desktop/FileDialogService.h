@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+
+class QFileDialog;
+class QWidget;
+
+// The program's file dialogs: Open and Save As of phonebook files (the CSV filter, the all-files filter and
+// the default extension .csv) and the CSV-only open dialog of the import. They are Qt's own dialogs, so they
+// speak the program's language whatever the desktop. Tests queue the paths the user would choose (an empty
+// path is a cancel), so no modal loop runs. User-interface thread only.
+class FileDialogService {
+public:
+    enum class Filter {
+        Phonebook, // "CSV ファイル (*.csv);;すべてのファイル (*.*)"
+        CsvOnly,   // "CSV ファイル (*.csv)"
+    };
+
+    // The chosen file, or an empty string when the user cancelled.
+    static QString GetOpenFileName(QWidget* parent, Filter filter = Filter::Phonebook);
+    static QString GetSaveFileName(QWidget* parent, const QString& suggestedName);
+
+    // The name with ".csv" appended when its file name has no extension, as Save As does with a typed name.
+    static QString WithDefaultExtension(const QString& path);
+    static QString FilterText(Filter filter);
+
+    // Qt reads the all-files pattern "*.*" as "names with a dot", and in a save dialog it turns the typed
+    // name's extension into ".*" when that entry is picked: after this, the entry shows every file and
+    // leaves the name alone.
+    static void ShowEveryFileUnderAllFiles(QFileDialog& dialog);
+
+    // Test seam: while on, the dialogs answer from the queue (empty when it runs out).
+    static void SetTestMode(bool on);
+    static void QueuePath(const QString& path);
+    static int SaveCalls();
+    static QString LastSuggestedName();
+    static Filter LastFilter();
+
+private:
+    static bool testMode_;
+    static std::deque<QString> paths_;
+    static int saveCalls_;
+    static QString lastSuggested_;
+    static Filter lastFilter_;
+};
