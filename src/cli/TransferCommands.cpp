@@ -79,7 +79,7 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
     });
     link.SetPreparingHooks([&] { err << "preparing the terminal (this can take up to a minute)..." << std::endl; }, {});
     InterruptGuard interrupts;
-    int r = LinkResult::kSuccess;
+    int r = LinkResult::Success;
     {
         // The preparation blocks this thread for up to a minute while the terminal wakes up: a watcher turns
         // Ctrl+C into the cancel meanwhile, which ends the wake-up.
@@ -93,7 +93,7 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
         });
         r = link.StartTransfer(direction, fill);
     }
-    if (r == LinkResult::kSuccess) {
+    if (r == LinkResult::Success) {
         bool cancelled = false;
         int shown = -1;
         for (;;) {
@@ -121,8 +121,8 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
 }
 
 int Failed(const char* what, int code, std::ostream& err) {
-    err << "phonebook-cli: " << what << (code == LinkResult::kCancelled ? " cancelled" : " failed: ");
-    if (code != LinkResult::kCancelled) {
+    err << "phonebook-cli: " << what << (code == LinkResult::Cancelled ? " cancelled" : " failed: ");
+    if (code != LinkResult::Cancelled) {
         err << LinkResultText(code) << " (code " << code << ")";
     }
     err << '\n';
@@ -139,7 +139,7 @@ int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, 
     CTransferLink link;
     link.SetPortOverride(a.port);
     int r = Transfer(link, CTransferLink::kDownload, {}, "download", err);
-    if (r != LinkResult::kSuccess) {
+    if (r != LinkResult::Success) {
         return Failed("download", r, err); // OUT is not touched
     }
     ScratchStore scratch;
@@ -171,7 +171,7 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
     int r = Transfer(
         link, CTransferLink::kUpload, [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload",
         err);
-    if (r != LinkResult::kSuccess) {
+    if (r != LinkResult::Success) {
         return Failed("upload", r, err);
     }
     err << "restarting the terminal; do not unplug the cable" << std::endl;

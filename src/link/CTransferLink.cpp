@@ -62,11 +62,11 @@ int CTransferLink::FindPort(LinkTransport& channel, const std::string& portOverr
 
 int CTransferLink::StartTransfer(int direction, const FillImage& fill) {
     if (worker_.joinable()) {
-        return LinkResult::kWorkerNotCreated;
+        return LinkResult::WorkerNotCreated;
     }
     // The CancelEvent is clear here (StopLink leaves it so): a cancel from another thread that comes before
     // or during the wake-up must end it.
-    if (int r = Prepare(); r != LinkResult::kSuccess) {
+    if (int r = Prepare(); r != LinkResult::Success) {
         return r;
     }
     stopEvent_.Reset();
@@ -76,19 +76,19 @@ int CTransferLink::StartTransfer(int direction, const FillImage& fill) {
     try {
         worker_ = std::thread(&CTransferLink::TransferWorker, this);
     } catch (const std::system_error&) {
-        return LinkResult::kWorkerNotCreated;
+        return LinkResult::WorkerNotCreated;
     }
     if (direction == kDownload) {
         downloadStart_.Set();
-        return LinkResult::kSuccess;
+        return LinkResult::Success;
     }
     // An image the store could not fill is all zero: sent, it would empty the terminal's phonebook.
     image_.fill(0);
     if (!fill || fill(image_) != 0) {
-        return LinkResult::kImageNotFilled;
+        return LinkResult::ImageNotFilled;
     }
     uploadStart_.Set();
-    return LinkResult::kSuccess;
+    return LinkResult::Success;
 }
 
 void CTransferLink::StopLink() {
@@ -127,10 +127,10 @@ void CTransferLink::Report(int code, int value) {
 int CTransferLink::Prepare() {
     std::string name;
     if (FindPort(*channel_, portOverride_, name) != 9 || name.empty()) {
-        return LinkResult::kPortNotFound;
+        return LinkResult::PortNotFound;
     }
     if (channel_->Open(name) != 0) {
-        return LinkResult::kPortOpenFailed;
+        return LinkResult::PortOpenFailed;
     }
     Clk().Sleep(1000);
     if (showPreparing_) {
@@ -142,7 +142,7 @@ int CTransferLink::Prepare() {
     if (closePreparing_) {
         closePreparing_();
     }
-    if (woken != LinkResult::kSuccess) {
+    if (woken != LinkResult::Success) {
         return woken;
     }
 
@@ -154,7 +154,7 @@ int CTransferLink::Prepare() {
     }
     std::string_view answer = Text(buffer.data(), static_cast<std::size_t>(count));
     if (!Contains(answer, "OK\r\n")) {
-        return Contains(answer, "ERROR\r\n") ? LinkResult::kPhonebookLocked : LinkResult::kWrongAnswer;
+        return Contains(answer, "ERROR\r\n") ? LinkResult::PhonebookLocked : LinkResult::WrongAnswer;
     }
     if (int r = SendFramedCommand("FT_START\r\n"); r != 0) {
         return r;
@@ -172,17 +172,17 @@ int CTransferLink::WakeUp() {
     std::size_t position = 0;
     for (;;) {
         if (Clk().NowMs() / 1000 - start >= kWakeUpSeconds) {
-            return LinkResult::kNoAnswer;
+            return LinkResult::NoAnswer;
         }
         if (cancelEvent_.TryWait()) {
-            return LinkResult::kCancelled;
+            return LinkResult::Cancelled;
         }
         std::array<std::uint8_t, kAnswerCapacity> buffer{};
         int count = kAnswerCapacity;
         if (channel_->Read(count, buffer.data(), kAnswerTimeoutMs) != 0) {
             count = 0;
             if (channel_->LineLost()) {
-                return LinkResult::kNoAnswer; // a pulled cable: no answer can come, no point in waiting the minute
+                return LinkResult::NoAnswer; // a pulled cable: no answer can come, no point in waiting the minute
             }
         }
         for (char c : Text(buffer.data(), static_cast<std::size_t>(count))) {
@@ -193,7 +193,7 @@ int CTransferLink::WakeUp() {
             }
         }
         if (Contains(Text(answer.data(), answer.size()), "OK\r\n")) {
-            return LinkResult::kSuccess;
+            return LinkResult::Success;
         }
         Clk().Sleep(100);
     }
@@ -218,7 +218,7 @@ int CTransferLink::SendFramedCommand(std::string_view text) {
             answer.push_back(static_cast<char>(buffer[static_cast<std::size_t>(i)]));
         }
     }
-    return Contains(answer, "OK\r\n") ? LinkResult::kSuccess : LinkResult::kWrongAnswer;
+    return Contains(answer, "OK\r\n") ? LinkResult::Success : LinkResult::WrongAnswer;
 }
 
 int CTransferLink::ReceiveDataFrame(std::string_view text, bool answerExpected) {
@@ -239,7 +239,7 @@ int CTransferLink::ReceiveDataFrame(std::string_view text, bool answerExpected) 
             answer = Text(received.data() + 7, std::min<std::size_t>(received.size() - 7, 255));
         }
         if (Contains(answer, "REJ") || Contains(answer, "ERROR")) {
-            return LinkResult::kRequestRefused;
+            return LinkResult::RequestRefused;
         }
         if (Contains(answer, "OK")) {
             start = 14;
@@ -248,7 +248,7 @@ int CTransferLink::ReceiveDataFrame(std::string_view text, bool answerExpected) 
 
     auto fail = [this] {
         receivePosition_ = 0;
-        return LinkResult::kWrongAnswer;
+        return LinkResult::WrongAnswer;
     };
     auto contents = LinkFrame::Unescape(received, start);
     if (!contents || contents->closingFlag + 1 != received.size() || contents->bytes.size() < 7) {
@@ -274,13 +274,13 @@ int CTransferLink::ReceiveDataFrame(std::string_view text, bool answerExpected) 
     receivePosition_ = static_cast<int>(end);
     if (!moreFollows) {
         receivePosition_ = 0;
-        return LinkResult::kLastFrame;
+        return LinkResult::LastFrame;
     }
     if (cancelEvent_.TryWait()) {
         receivePosition_ = 0;
-        return LinkResult::kCancelled;
+        return LinkResult::Cancelled;
     }
-    return LinkResult::kSuccess;
+    return LinkResult::Success;
 }
 
 int CTransferLink::RunDownload() {
@@ -289,28 +289,28 @@ int CTransferLink::RunDownload() {
     // A download that ended on a signal without data left the position where it was.
     receivePosition_ = 0;
     int r = ReceiveDataFrame(kGetFileLine, true);
-    if (r == LinkResult::kCancelled) {
+    if (r == LinkResult::Cancelled) {
         return r;
     }
-    if (r != LinkResult::kSuccess) {
-        return LinkResult::kNoAnswer;
+    if (r != LinkResult::Success) {
+        return LinkResult::NoAnswer;
     }
     int progress = 1024;
     Report(kProgress, progress);
     for (;;) {
         Clk().Sleep(10);
         r = ReceiveDataFrame("ACK\r\n", false);
-        if (r == LinkResult::kCancelled || r == LinkResult::kNoAnswer || r == LinkResult::kWrongAnswer) {
+        if (r == LinkResult::Cancelled || r == LinkResult::NoAnswer || r == LinkResult::WrongAnswer) {
             return r;
         }
         progress += 1024;
         Report(kProgress, progress);
-        if (r == LinkResult::kLastFrame) {
+        if (r == LinkResult::LastFrame) {
             Report(kProgress, static_cast<int>(kDeviceImageSize));
-            return LinkResult::kSuccess;
+            return LinkResult::Success;
         }
-        if (r == LinkResult::kRequestRefused) {
-            return LinkResult::kWrongAnswer;
+        if (r == LinkResult::RequestRefused) {
+            return LinkResult::WrongAnswer;
         }
     }
 }
@@ -327,7 +327,7 @@ std::string CTransferLink::UploadLine(std::time_t when) {
 int CTransferLink::RunUpload() {
     Clk().Sleep(1000);
     if (SendFramedCommand(UploadLine(Clk().WallTime())) != 0) {
-        return LinkResult::kNoAnswer;
+        return LinkResult::NoAnswer;
     }
     uploadTotal_ = static_cast<int>(kDeviceImageSize);
     uploadSent_ = 0;
@@ -335,7 +335,7 @@ int CTransferLink::RunUpload() {
     int progress = 0;
     std::size_t offset = 0;
     if (cancelEvent_.TryWait()) {
-        return LinkResult::kCancelled;
+        return LinkResult::Cancelled;
     }
     for (;;) {
         const int remaining = uploadTotal_ - uploadSent_;
@@ -351,23 +351,23 @@ int CTransferLink::RunUpload() {
         std::array<std::uint8_t, kAnswerCapacity> buffer{};
         int count = kAnswerCapacity;
         if (channel_->Read(count, buffer.data(), kAnswerTimeoutMs) != 0) {
-            return LinkResult::kNoAnswer;
+            return LinkResult::NoAnswer;
         }
         std::string_view answer;
         if (count > 7) {
             answer = Text(buffer.data() + 7, static_cast<std::size_t>(count - 7));
         }
         if (Contains(answer, "REJ") || Contains(answer, "ERROR")) {
-            return LinkResult::kFrameRefused;
+            return LinkResult::FrameRefused;
         }
         Report(kProgress, progress);
         if (remaining <= n) {
             Report(kProgress, static_cast<int>(kDeviceImageSize));
-            return LinkResult::kSuccess;
+            return LinkResult::Success;
         }
         progress += 1024;
         if (cancelEvent_.TryWait()) {
-            return LinkResult::kCancelled;
+            return LinkResult::Cancelled;
         }
     }
 }

@@ -2,31 +2,31 @@
 
 const char* LinkResultText(int code) {
     switch (code) {
-    case LinkResult::kSuccess:
+    case LinkResult::Success:
         return "success";
-    case LinkResult::kPortNotFound:
+    case LinkResult::PortNotFound:
         return "the terminal's port was not found; check that the terminal is connected";
-    case LinkResult::kPortOpenFailed:
+    case LinkResult::PortOpenFailed:
         return "the terminal's port could not be opened or configured; another program may be using it";
-    case LinkResult::kWrongAnswer:
+    case LinkResult::WrongAnswer:
         return "the terminal gave a wrong answer or sent a damaged frame";
-    case LinkResult::kNoAnswer:
+    case LinkResult::NoAnswer:
         return "the terminal did not answer in time; switch it off and on, replug the USB cable and try again";
-    case LinkResult::kFrameRefused:
+    case LinkResult::FrameRefused:
         return "the terminal refused a data frame";
-    case LinkResult::kWorkerNotCreated:
+    case LinkResult::WorkerNotCreated:
         return "the transfer thread could not be created";
-    case LinkResult::kWorkerNotSignalled:
+    case LinkResult::WorkerNotSignalled:
         return "the transfer thread could not be started";
-    case LinkResult::kCancelled:
+    case LinkResult::Cancelled:
         return "cancelled";
-    case LinkResult::kPhonebookLocked:
+    case LinkResult::PhonebookLocked:
         return "the terminal's phonebook is locked; unlock it and try again";
-    case LinkResult::kLastFrame:
+    case LinkResult::LastFrame:
         return "the last data frame was received";
-    case LinkResult::kRequestRefused:
+    case LinkResult::RequestRefused:
         return "the terminal refused the request";
-    case LinkResult::kImageNotFilled:
+    case LinkResult::ImageNotFilled:
         return "the phonebook could not be read for the upload; nothing was sent";
     default:
         return "unknown link result";

@@ -142,15 +142,15 @@ TEST_F(EndToEnd, MisbehavingTerminals) {
         int direction;
         int expected;
     } cases[] = {
-        {"phonebook locked", {.locked = true}, CTransferLink::kDownload, LinkResult::kPhonebookLocked},
-        {"checksum of frame 5", {.corruptFrame = 5}, CTransferLink::kDownload, LinkResult::kWrongAnswer},
-        {"request refused", {.refuseFrame = 1}, CTransferLink::kDownload, LinkResult::kNoAnswer},
-        {"download frame 3 refused", {.refuseFrame = 3}, CTransferLink::kDownload, LinkResult::kWrongAnswer},
-        {"upload frame 3 refused", {.refuseFrame = 3}, CTransferLink::kUpload, LinkResult::kFrameRefused},
-        {"silent after frame 3", {.stallAfterFrame = 3}, CTransferLink::kDownload, LinkResult::kNoAnswer},
-        {"silent after upload frame 2", {.stallAfterFrame = 2}, CTransferLink::kUpload, LinkResult::kNoAnswer},
-        {"cable pulled after frame 3", {.vanishAfterFrame = 3}, CTransferLink::kDownload, LinkResult::kNoAnswer},
-        {"cable pulled after upload frame 3", {.vanishAfterFrame = 3}, CTransferLink::kUpload, LinkResult::kNoAnswer},
+        {"phonebook locked", {.locked = true}, CTransferLink::kDownload, LinkResult::PhonebookLocked},
+        {"checksum of frame 5", {.corruptFrame = 5}, CTransferLink::kDownload, LinkResult::WrongAnswer},
+        {"request refused", {.refuseFrame = 1}, CTransferLink::kDownload, LinkResult::NoAnswer},
+        {"download frame 3 refused", {.refuseFrame = 3}, CTransferLink::kDownload, LinkResult::WrongAnswer},
+        {"upload frame 3 refused", {.refuseFrame = 3}, CTransferLink::kUpload, LinkResult::FrameRefused},
+        {"silent after frame 3", {.stallAfterFrame = 3}, CTransferLink::kDownload, LinkResult::NoAnswer},
+        {"silent after upload frame 2", {.stallAfterFrame = 2}, CTransferLink::kUpload, LinkResult::NoAnswer},
+        {"cable pulled after frame 3", {.vanishAfterFrame = 3}, CTransferLink::kDownload, LinkResult::NoAnswer},
+        {"cable pulled after upload frame 3", {.vanishAfterFrame = 3}, CTransferLink::kUpload, LinkResult::NoAnswer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,8 +165,8 @@ TEST_F(EndToEnd, CancelEndsTheTransferAfterTheCurrentFrame) {
     DeviceImage image = RandomImage(14);
     StartTerminal({}, &image);
     cancelAt = 3 * 1024;
-    EXPECT_EQ(Transfer(CTransferLink::kDownload), LinkResult::kCancelled);
-    EXPECT_EQ(Transfer(CTransferLink::kUpload, &image), LinkResult::kCancelled);
+    EXPECT_EQ(Transfer(CTransferLink::kDownload), LinkResult::Cancelled);
+    EXPECT_EQ(Transfer(CTransferLink::kUpload, &image), LinkResult::Cancelled);
     ExpectLinkGone();
 }
 
@@ -188,7 +188,7 @@ TEST_F(EndToEnd, WakeUpLateOrNever) {
     CTransferLink link;
     link.SetPortOverride(sim->DevicePath());
     auto start = platform::Clock::Get().NowMs();
-    EXPECT_EQ(link.Prepare(), LinkResult::kNoAnswer);
+    EXPECT_EQ(link.Prepare(), LinkResult::NoAnswer);
     EXPECT_GE(platform::Clock::Get().NowMs() - start, 60000);
     link.StopLink();
     ExpectLinkGone();
@@ -197,7 +197,7 @@ TEST_F(EndToEnd, WakeUpLateOrNever) {
 TEST_F(EndToEnd, NoSuchPort) {
     CTransferLink link;
     link.SetPortOverride(dir.file("no-such-tty"));
-    EXPECT_EQ(link.StartTransfer(CTransferLink::kDownload), LinkResult::kPortOpenFailed);
+    EXPECT_EQ(link.StartTransfer(CTransferLink::kDownload), LinkResult::PortOpenFailed);
     link.StopLink();
     ExpectLinkGone();
 }

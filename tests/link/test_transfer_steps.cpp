@@ -108,7 +108,7 @@ TEST_F(TransferSteps, PortNotFoundEndsThePreparationWithOneWithoutOpening) {
     for (const auto& c : cases) {
         transport->findResult = c.find;
         transport->foundName = c.name;
-        EXPECT_EQ(link->Prepare(), LinkResult::kPortNotFound) << c.find;
+        EXPECT_EQ(link->Prepare(), LinkResult::PortNotFound) << c.find;
     }
     EXPECT_EQ(transport->openCalls, 0);
 }
@@ -117,14 +117,14 @@ TEST_F(TransferSteps, APortPathReplacesTheSearch) {
     transport->findResult = 10;
     link->SetPortOverride("/dev/pts/7");
     transport->openResult = 1;
-    EXPECT_EQ(link->Prepare(), LinkResult::kPortOpenFailed);
+    EXPECT_EQ(link->Prepare(), LinkResult::PortOpenFailed);
     EXPECT_EQ(transport->openedName, "/dev/pts/7");
 }
 
 TEST_F(TransferSteps, AnyOpeningFailureGivesTwo) {
     for (int code : {1, 32769, 32770}) {
         transport->openResult = code;
-        EXPECT_EQ(link->Prepare(), LinkResult::kPortOpenFailed) << code;
+        EXPECT_EQ(link->Prepare(), LinkResult::PortOpenFailed) << code;
     }
 }
 
@@ -144,13 +144,13 @@ TEST_F(TransferSteps, PreparationSendsTheCommandsWithTheirPauses) {
 
 TEST_F(TransferSteps, WakeUpGathersAnAnswerSplitOverChunks) {
     transport->reads = {{B("\r\n")}, {B("O")}, {B("K\r\n")}, {B("ERROR\r\n")}};
-    EXPECT_EQ(link->Prepare(), LinkResult::kPhonebookLocked);
+    EXPECT_EQ(link->Prepare(), LinkResult::PhonebookLocked);
 }
 
 TEST_F(TransferSteps, WakeUpWaitsUpToSixtySeconds) {
     // Answered after 20 seconds: still woken.
     transport->reads = {{B("OK\r\n"), 0, clock.NowMs() + 22000}, {B("ERROR\r\n")}};
-    EXPECT_EQ(link->Prepare(), LinkResult::kPhonebookLocked);
+    EXPECT_EQ(link->Prepare(), LinkResult::PhonebookLocked);
 
     // Never answered: 5 after a little over 60 seconds, and the notice is closed.
     bool closed = false;
@@ -158,7 +158,7 @@ TEST_F(TransferSteps, WakeUpWaitsUpToSixtySeconds) {
     transport->reads.clear();
     transport->writes.clear();
     const auto start = clock.NowMs();
-    EXPECT_EQ(link->Prepare(), LinkResult::kNoAnswer);
+    EXPECT_EQ(link->Prepare(), LinkResult::NoAnswer);
     EXPECT_TRUE(closed);
     EXPECT_GE(clock.NowMs() - start, 2000 + 60000);
     EXPECT_LT(clock.NowMs() - start, 2000 + 60000 + 3100 + 1000);
@@ -168,14 +168,14 @@ TEST_F(TransferSteps, WakeUpWaitsUpToSixtySeconds) {
 TEST_F(TransferSteps, WakeUpEndsAtOnceWhenTheCableIsPulled) {
     transport->lineLost = true;
     const auto start = clock.NowMs();
-    EXPECT_EQ(link->Prepare(), LinkResult::kNoAnswer);
+    EXPECT_EQ(link->Prepare(), LinkResult::NoAnswer);
     EXPECT_EQ(clock.NowMs() - start, 2000) << "only the two pauses before the wake-up";
 }
 
 TEST_F(TransferSteps, ACancelDuringTheWakeUpEndsThePreparation) {
     link->SetPreparingHooks([this] { link->Cancel(); }, {}); // as the command line's Ctrl+C does meanwhile
     const auto start = clock.NowMs();
-    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::kCancelled);
+    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::Cancelled);
     EXPECT_EQ(clock.NowMs() - start, 2000) << "only the two pauses before the wake-up";
     EXPECT_FALSE(link->Busy());
     link->StopLink();
@@ -187,10 +187,10 @@ TEST_F(TransferSteps, PhonebookRequestAnswers) {
         std::vector<Step> answer;
         int expected;
     } cases[] = {
-        {{{B("ERROR\r\n")}}, LinkResult::kPhonebookLocked},
-        {{{B("BUSY\r\n")}}, LinkResult::kWrongAnswer},
-        {{{{}, 4}}, LinkResult::kWrongAnswer}, // a signal without data
-        {{}, LinkResult::kNoAnswer},
+        {{{B("ERROR\r\n")}}, LinkResult::PhonebookLocked},
+        {{{B("BUSY\r\n")}}, LinkResult::WrongAnswer},
+        {{{{}, 4}}, LinkResult::WrongAnswer}, // a signal without data
+        {{}, LinkResult::NoAnswer},
     };
     for (const auto& c : cases) {
         transport->reads = {{B("OK\r\n")}};
@@ -205,10 +205,10 @@ TEST_F(TransferSteps, FramedCommandsNeedOk) {
         int expected;
     } cases[] = {
         {{{Answer("OK\r\n")}, {Answer("OK\r\n")}}, 0},
-        {{{Answer("ERROR\r\n")}}, LinkResult::kWrongAnswer},
-        {{{Answer("OK\r\n")}, {Answer("REJ\r\n")}}, LinkResult::kWrongAnswer},
-        {{{Answer("OK\r\n")}}, LinkResult::kNoAnswer},
-        {{}, LinkResult::kNoAnswer},
+        {{{Answer("ERROR\r\n")}}, LinkResult::WrongAnswer},
+        {{{Answer("OK\r\n")}, {Answer("REJ\r\n")}}, LinkResult::WrongAnswer},
+        {{{Answer("OK\r\n")}}, LinkResult::NoAnswer},
+        {{}, LinkResult::NoAnswer},
     };
     for (const auto& c : cases) {
         transport->reads = {{B("OK\r\n")}, {B("OK\r\n")}};
@@ -232,12 +232,12 @@ TEST_F(TransferSteps, ReceiveDataFrameTestsLengthAndChecksum) {
     } cases[] = {
         {"a good frame", good, false, 0},
         {"the answer frame and a good frame", Concat(Answer("OK\r\n"), good), true, 0},
-        {"a wrong checksum", DataFrame(true, block, true), false, LinkResult::kWrongAnswer},
-        {"a byte after the closing flag", trailing, false, LinkResult::kWrongAnswer},
-        {"a length that does not match", shortLength, false, LinkResult::kWrongAnswer},
-        {"no closing flag", truncated, false, LinkResult::kWrongAnswer},
-        {"REJ as the answer", Answer("REJ\r\n"), true, LinkResult::kRequestRefused},
-        {"ERROR as the answer", Answer("ERROR\r\n"), true, LinkResult::kRequestRefused},
+        {"a wrong checksum", DataFrame(true, block, true), false, LinkResult::WrongAnswer},
+        {"a byte after the closing flag", trailing, false, LinkResult::WrongAnswer},
+        {"a length that does not match", shortLength, false, LinkResult::WrongAnswer},
+        {"no closing flag", truncated, false, LinkResult::WrongAnswer},
+        {"REJ as the answer", Answer("REJ\r\n"), true, LinkResult::RequestRefused},
+        {"ERROR as the answer", Answer("ERROR\r\n"), true, LinkResult::RequestRefused},
     };
     transport->isOpen = true;
     for (const auto& c : cases) {
@@ -251,7 +251,7 @@ TEST_F(TransferSteps, ReceiveDataFrameTestsLengthAndChecksum) {
         // Where the next payload goes: after the good frames, or back at the start after a failed test.
         transport->reads = {{DataFrame(true, Bytes(1024, 2))}};
         ASSERT_EQ(link->ReceiveDataFrame("ACK\r\n", false), 0);
-        int at = r == 0 ? 2048 : (r == LinkResult::kRequestRefused ? 1024 : 0);
+        int at = r == 0 ? 2048 : (r == LinkResult::RequestRefused ? 1024 : 0);
         EXPECT_EQ(link->Image()[static_cast<std::size_t>(at)], 2) << c.what;
         link->Image().fill(0);
         transport->reads = {{DataFrame(false, Bytes(1024, 3))}};
@@ -260,8 +260,8 @@ TEST_F(TransferSteps, ReceiveDataFrameTestsLengthAndChecksum) {
     }
     // A signal without data and a silent terminal keep their codes.
     transport->reads = {{{}, 4}};
-    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::kWrongAnswer);
-    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::kNoAnswer);
+    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::WrongAnswer);
+    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::NoAnswer);
 }
 
 TEST_F(TransferSteps, NothingIsWrittenPastTheImage) {
@@ -272,9 +272,9 @@ TEST_F(TransferSteps, NothingIsWrittenPastTheImage) {
     }
     // 117 * 1024 = 119808: a block of 1024 would end 832 bytes past the image.
     transport->reads = {{DataFrame(true, Bytes(1024, 9))}};
-    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::kWrongAnswer);
+    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::WrongAnswer);
     transport->reads = {{DataFrame(false, Bytes(192, 9))}};
-    EXPECT_NE(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::kLastFrame); // the position went back to 0
+    EXPECT_NE(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::LastFrame); // the position went back to 0
 }
 
 TEST_F(TransferSteps, DownloadReceivesTheWholeImage) {
@@ -309,14 +309,14 @@ TEST_F(TransferSteps, DownloadFailures) {
         TermSimOptions options;
         int expected;
     } cases[] = {
-        {"a wrong checksum in frame 5", {.corruptFrame = 5}, LinkResult::kWrongAnswer},
-        {"a wrong checksum in frame 1", {.corruptFrame = 1}, LinkResult::kNoAnswer},
-        {"the request refused", {.refuseFrame = 1}, LinkResult::kNoAnswer},
-        {"frame 3 refused", {.refuseFrame = 3}, LinkResult::kWrongAnswer},
-        {"silent after frame 3", {.stallAfterFrame = 3}, LinkResult::kNoAnswer},
-        {"silent after the request", {.stallAfterFrame = 1}, LinkResult::kNoAnswer},
-        {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::kNoAnswer},
-        {"the line gone after frame 1", {.vanishAfterFrame = 1}, LinkResult::kNoAnswer},
+        {"a wrong checksum in frame 5", {.corruptFrame = 5}, LinkResult::WrongAnswer},
+        {"a wrong checksum in frame 1", {.corruptFrame = 1}, LinkResult::NoAnswer},
+        {"the request refused", {.refuseFrame = 1}, LinkResult::NoAnswer},
+        {"frame 3 refused", {.refuseFrame = 3}, LinkResult::WrongAnswer},
+        {"silent after frame 3", {.stallAfterFrame = 3}, LinkResult::NoAnswer},
+        {"silent after the request", {.stallAfterFrame = 1}, LinkResult::NoAnswer},
+        {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::NoAnswer},
+        {"the line gone after frame 1", {.vanishAfterFrame = 1}, LinkResult::NoAnswer},
     };
     for (const auto& c : cases) {
         transport->reads.clear();
@@ -331,7 +331,7 @@ TEST_F(TransferSteps, DownloadCancelledAfterTheCurrentFrame) {
     Terminal({});
     PrepareTerminal();
     link->Cancel(); // noticed after the first frame, and reported as a cancel
-    EXPECT_EQ(link->RunDownload(), LinkResult::kCancelled);
+    EXPECT_EQ(link->RunDownload(), LinkResult::Cancelled);
 
     Terminal({});
     PrepareTerminal();
@@ -340,7 +340,7 @@ TEST_F(TransferSteps, DownloadCancelledAfterTheCurrentFrame) {
             link->Cancel();
         }
     });
-    EXPECT_EQ(link->RunDownload(), LinkResult::kCancelled);
+    EXPECT_EQ(link->RunDownload(), LinkResult::Cancelled);
     EXPECT_EQ(transport->writes.size(), 4u); // the request and three ACKs: frame 4 came, then the cancel
 }
 
@@ -380,14 +380,14 @@ TEST_F(TransferSteps, UploadAnswers) {
         std::vector<Step> answers; // to the PUT_FILE line and the frames
         int expected;
     } cases[] = {
-        {"the announcement refused", {{Answer("REJ\r\n")}}, LinkResult::kNoAnswer},
-        {"the announcement unanswered", {}, LinkResult::kNoAnswer},
+        {"the announcement refused", {{Answer("REJ\r\n")}}, LinkResult::NoAnswer},
+        {"the announcement unanswered", {}, LinkResult::NoAnswer},
         {"a short answer counts as acceptance, then REJ",
          {{Answer("OK\r\n")}, {Bytes{0x7E, 0x0F, 0x03, 0xA0, 0x00, 0x00, 0x00}}, {Answer("REJ\r\n")}},
-         LinkResult::kFrameRefused},
-        {"ERROR to the first frame", {{Answer("OK\r\n")}, {Answer("ERROR\r\n")}}, LinkResult::kFrameRefused},
-        {"no answer to the second frame", {{Answer("OK\r\n")}, {Answer("OK\r\n")}}, LinkResult::kNoAnswer},
-        {"a signal without data", {{Answer("OK\r\n")}, {{}, 4}}, LinkResult::kNoAnswer},
+         LinkResult::FrameRefused},
+        {"ERROR to the first frame", {{Answer("OK\r\n")}, {Answer("ERROR\r\n")}}, LinkResult::FrameRefused},
+        {"no answer to the second frame", {{Answer("OK\r\n")}, {Answer("OK\r\n")}}, LinkResult::NoAnswer},
+        {"a signal without data", {{Answer("OK\r\n")}, {{}, 4}}, LinkResult::NoAnswer},
     };
     transport->isOpen = true;
     for (const auto& c : cases) {
@@ -401,9 +401,9 @@ TEST_F(TransferSteps, UploadFailuresAgainstTheTerminal) {
         TermSimOptions options;
         int expected;
     } cases[] = {
-        {{.refuseFrame = 4}, LinkResult::kFrameRefused},
-        {{.stallAfterFrame = 4}, LinkResult::kNoAnswer},
-        {{.vanishAfterFrame = 4}, LinkResult::kNoAnswer},
+        {{.refuseFrame = 4}, LinkResult::FrameRefused},
+        {{.stallAfterFrame = 4}, LinkResult::NoAnswer},
+        {{.vanishAfterFrame = 4}, LinkResult::NoAnswer},
     };
     for (const auto& c : cases) {
         transport->reads.clear();
@@ -418,7 +418,7 @@ TEST_F(TransferSteps, UploadCancelled) {
     Terminal({});
     PrepareTerminal();
     link->Cancel();
-    EXPECT_EQ(link->RunUpload(), LinkResult::kCancelled);
+    EXPECT_EQ(link->RunUpload(), LinkResult::Cancelled);
     EXPECT_EQ(transport->writes.size(), 1u); // announced, no frame sent
 
     Terminal({});
@@ -428,7 +428,7 @@ TEST_F(TransferSteps, UploadCancelled) {
             link->Cancel();
         }
     });
-    EXPECT_EQ(link->RunUpload(), LinkResult::kCancelled);
+    EXPECT_EQ(link->RunUpload(), LinkResult::Cancelled);
     EXPECT_EQ(transport->writes.size(), 4u); // the announcement and three frames
 }
 
@@ -447,7 +447,7 @@ TEST_F(TransferSteps, WorkerRunsTheTransferAndStopLinkEndsTheConnection) {
     });
     ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
     EXPECT_TRUE(link->Busy());
-    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::kWorkerNotCreated);
+    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::WorkerNotCreated);
     ASSERT_TRUE(ended.Wait(-1));
     EXPECT_EQ(endCode, CTransferLink::kDownloadEnded);
     EXPECT_EQ(endValue, 0);
@@ -466,7 +466,7 @@ TEST_F(TransferSteps, AnImageTheStoreDidNotFillIsNeverSent) {
                                       ++filled;
                                       return 1;
                                   }),
-              LinkResult::kImageNotFilled);
+              LinkResult::ImageNotFilled);
     link->StopLink();
     EXPECT_EQ(filled, 1);
     std::vector<Bytes> expected = {B("AT\r"), B("AT*S\r"), Framed("FT_START\r\n"), Framed("DEL<**ack**>\r\n"),
@@ -477,7 +477,7 @@ TEST_F(TransferSteps, AnImageTheStoreDidNotFillIsNeverSent) {
 
 TEST_F(TransferSteps, StopLinkOnAPortThatNeverOpened) {
     transport->findResult = 10;
-    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::kPortNotFound);
+    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::PortNotFound);
     link->StopLink();
     EXPECT_TRUE(transport->writes.empty()); // the EndFrame's write fails harmlessly
     EXPECT_EQ(transport->closeCalls, 1);
@@ -491,7 +491,7 @@ TEST_F(TransferSteps, DestroyedWhileATransferRuns) {
     // The stop may come before the worker has taken the start signal: then nothing was reported.
     if (!reports.empty()) {
         EXPECT_EQ(reports.back().first, CTransferLink::kDownloadEnded);
-        EXPECT_TRUE(reports.back().second == LinkResult::kCancelled || reports.back().second == 0);
+        EXPECT_TRUE(reports.back().second == LinkResult::Cancelled || reports.back().second == 0);
     }
 }
 
