@@ -1,7 +1,9 @@
 // Speed of the phonebook view: filling a list with 1000 rows from the store and sorting it, which must
 // stay well inside one frame (16 ms). Runs on Qt's offscreen platform.
+#include "app/CMainFrame.h"
 #include "data/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
+#include "document/DocumentManager.h"
 #include "res/ResourceIds.h"
 #include "ui/CUtilityView.h"
 #include "ui/PhonebookList.h"
@@ -83,6 +85,49 @@ void BM_SwitchDisplays(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitchDisplays)->Unit(benchmark::kMillisecond);
+
+// One Ctrl+click while 500 separate rows are selected: the selection changes and the frame updates the state
+// of every command (menus, toolbar) from it. The state update counts the selection once, from its ranges.
+void BM_SelectionChangeWith500SelectedRows(benchmark::State& state) {
+    DocumentManager manager;
+    CMainFrame frame(manager, {});
+    CUtilityDoc* document = manager.OnFileNew();
+    FillStore(document->Store());
+    CUtilityView* view = frame.ActiveView();
+    view->OnUpdate();
+    PhonebookList* list = view->NumberList();
+    auto toggle = [list](int row) {
+        list->selectionModel()->select(list->Model()->index(row, 0),
+                                       QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    };
+    for (int row = 0; row < kMaxEntries; row += 2) {
+        toggle(row);
+    }
+    for (auto _ : state) {
+        toggle(1); // selected, then deselected on the next turn
+    }
+    state.counters["selected"] = list->SelectedCount();
+}
+BENCHMARK(BM_SelectionChangeWith500SelectedRows)->Unit(benchmark::kMicrosecond);
+
+// The state update alone, as the frame runs it after each selection change, with 500 separate selected rows.
+void BM_CommandStateUpdateWith500SelectedRows(benchmark::State& state) {
+    DocumentManager manager;
+    CMainFrame frame(manager, {});
+    CUtilityDoc* document = manager.OnFileNew();
+    FillStore(document->Store());
+    CUtilityView* view = frame.ActiveView();
+    view->OnUpdate();
+    PhonebookList* list = view->NumberList();
+    for (int row = 0; row < kMaxEntries; row += 2) {
+        list->selectionModel()->select(list->Model()->index(row, 0),
+                                       QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    }
+    for (auto _ : state) {
+        frame.UpdateCommandStates();
+    }
+}
+BENCHMARK(BM_CommandStateUpdateWith500SelectedRows)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,9 @@
 #include "app/CMainFrame.h"
 
 #include "app/CChildFrame.h"
+#include "desktop/ClipboardService.h"
+#include "desktop/CommandErrors.h"
+#include "desktop/MessageService.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "res/CommandTable.h"
@@ -8,9 +11,6 @@
 #include "res/StringTable.h"
 #include "res/ToolbarIcons.h"
 #include "ui/CUtilityView.h"
-#include "desktop/ClipboardService.h"
-#include "desktop/CommandErrors.h"
-#include "desktop/MessageService.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,7 +29,7 @@
 
 namespace {
 
-// Toolbar 128 in order; 0 is a separator.
+// The toolbar in order; 0 is a separator.
 constexpr int kToolBar[] = {Cmd::FileNew,
                             Cmd::FileOpen,
                             Cmd::FileSave,
@@ -51,11 +51,12 @@ constexpr int kToolBar[] = {Cmd::FileNew,
 
 // Every command that has a menu item, a button or an accelerator.
 constexpr int kCommands[] = {
-    Cmd::FileNew,   Cmd::FileOpen,    Cmd::FileClose,     Cmd::FileSave,   Cmd::FileSaveAs,       Cmd::AppExit,
-    Cmd::EditCut,   Cmd::EditCopy,    Cmd::EditPaste,     Cmd::EditUndo,   Cmd::ViewToolbar,      Cmd::ViewStatusBar,
-    Cmd::KanaOrder, Cmd::NumberOrder, Cmd::DataAdd,       Cmd::DataEdit,   Cmd::DataDelete,       Cmd::DataDeleteAll,
-    Cmd::Download,  Cmd::Upload,      Cmd::WindowCascade, Cmd::WindowTile, Cmd::WindowArrange,    Cmd::NextPane,
-    Cmd::PrevPane,  Cmd::About,       Cmd::HelpFinder,    Cmd::Help,       Cmd::ManualNoDocument, Cmd::Manual};
+    Cmd::FileNew,       Cmd::FileOpen,  Cmd::FileClose,   Cmd::FileSave,      Cmd::FileSaveAs, Cmd::CsvImport,
+    Cmd::AppExit,       Cmd::EditCut,   Cmd::EditCopy,    Cmd::EditPaste,     Cmd::EditUndo,   Cmd::ViewToolbar,
+    Cmd::ViewStatusBar, Cmd::KanaOrder, Cmd::NumberOrder, Cmd::DataAdd,       Cmd::DataEdit,   Cmd::DataDelete,
+    Cmd::DataDeleteAll, Cmd::Download,  Cmd::Upload,      Cmd::WindowCascade, Cmd::WindowTile, Cmd::WindowArrange,
+    Cmd::NextPane,      Cmd::PrevPane,  Cmd::About,       Cmd::HelpFinder,    Cmd::Help,       Cmd::ManualNoDocument,
+    Cmd::Manual};
 
 // Keeps a toolbar button from showing a tooltip: Qt would make one from the menu text when the command's
 // string has none (the manual's button).
@@ -83,7 +84,7 @@ CMainFrame::CMainFrame(DocumentManager& manager, AppCommands appCommands, QWidge
     documentMenus_ = BuildMenu(true);
     CreateToolBar();
     CreateStatusBar();
-    ShowMenu(128);
+    ShowMenu(MenuId::NoDocument);
 
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { OnActiveChildChanged(); });
     connect(&manager_, &DocumentManager::documentAdded, this, &CMainFrame::OnDocumentAdded);
@@ -202,7 +203,7 @@ void CMainFrame::ShowMenu(int menuId) {
     currentMenuId_ = menuId;
     QMenuBar* bar = menuBar();
     bar->clear();
-    for (QMenu* menu : menuId == 129 ? documentMenus_ : noDocumentMenus_) {
+    for (QMenu* menu : menuId == MenuId::Document ? documentMenus_ : noDocumentMenus_) {
         bar->addMenu(menu);
     }
 }
@@ -256,7 +257,7 @@ void CMainFrame::ActivateChild(CChildFrame* child) {
 }
 
 void CMainFrame::OnActiveChildChanged() {
-    ShowMenu(ActiveChild() ? 129 : 128);
+    ShowMenu(ActiveChild() ? MenuId::Document : MenuId::NoDocument);
     if (CUtilityView* view = ActiveView()) {
         view->OnActivateView();
     }
@@ -338,10 +339,17 @@ bool CMainFrame::RunFrameCommand(int commandId) {
 }
 
 void CMainFrame::ExecuteCommand(int commandId) {
+    // As MFC routes a command: the active view, its document, this frame, then the application.
     CommandErrors::Run(
         [&] {
             CUtilityView* view = ActiveView();
-            if (!(view && view->OnCommand(commandId)) && !RunFrameCommand(commandId) && app_.run) {
+            if (view && view->OnCommand(commandId)) {
+                return;
+            }
+            if (view && view->GetDocument()->OnCommand(commandId, this)) {
+                return;
+            }
+            if (!RunFrameCommand(commandId) && app_.run) {
                 app_.run(commandId);
             }
         },
@@ -351,13 +359,17 @@ void CMainFrame::ExecuteCommand(int commandId) {
 
 void CMainFrame::UpdateCommandStates() {
     CUtilityView* view = ActiveView();
+    // The view's state is read once for all commands: a selection of many rows is counted once.
+    const CUtilityView::CommandContext context = view ? view->Context() : CUtilityView::CommandContext{};
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
         int id = it.key();
         QAction* action = it.value();
         bool enabled = false;
         bool checked = false;
-        if (view && view->CommandState(id, enabled, checked)) {
+        if (view && view->CommandState(id, context, enabled, checked)) {
             // the view's rules
+        } else if (view && view->GetDocument()->CommandState(id, enabled)) {
+            // the document's
         } else if (FrameHandles(id)) {
             enabled = true;
             checked = (id == Cmd::ViewToolbar && toolBar_ && !toolBar_->isHidden()) ||

@@ -16,8 +16,8 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
-// The main window: the phonebook windows in an MDI area, the menu without a phonebook (128) and the one
-// while a phonebook is active (129), the accelerators, the toolbar and the status bar. It holds one
+// The main window: the phonebook windows in an MDI area, the menu without a phonebook and the one while a
+// phonebook is active, the accelerators, the toolbar and the status bar. It holds one
 // QAction per command number and routes each command to the active view, then to itself (file, window
 // and bar commands), then to the application; one update function sets every action's state. Files
 // dropped on it open as phonebooks. User-interface thread only.
@@ -42,7 +42,7 @@ public:
     CUtilityView* ActiveView() const;
     QList<CChildFrame*> ChildFrames() const;
     QMdiArea* MdiArea() const { return mdiArea_; }
-    // 128 while no phonebook is active, 129 while one is.
+    // MenuId::NoDocument while no phonebook is active, MenuId::Document while one is.
     int CurrentMenuId() const { return currentMenuId_; }
     // The Window menu's list of open phonebooks, as it shows when opened.
     QList<QAction*> WindowListActions();

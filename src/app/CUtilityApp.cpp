@@ -2,12 +2,12 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
+#include "desktop/MessageService.h"
 #include "document/DocumentManager.h"
 #include "platform/InstanceLock.h"
 #include "platform/OsVersion.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "desktop/MessageService.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -47,14 +47,27 @@ bool CUtilityApp::InitInstance(const CommandLine& commandLine) {
     mainFrame_ = std::make_unique<CMainFrame>(*documents_, commands);
     mainFrame_->resize(1100, 700);
 
-    if (commandLine.file.isEmpty()) {
+    if (commandLine.files.isEmpty()) {
         // A phonebook that cannot start (no store slot) still leaves the main window open.
         documents_->OnFileNew();
-    } else if (!documents_->OpenDocumentFile(commandLine.file)) {
-        return false; // its message was shown
+    } else if (!OpenCommandLineFiles(commandLine.files)) {
+        return false; // no file could be opened: each said why
     }
     mainFrame_->show();
     return true;
+}
+
+bool CUtilityApp::OpenCommandLineFiles(const QStringList& files) {
+    bool opened = false;
+    for (const QString& file : files) {
+        if (documents_->Documents().size() >= static_cast<std::size_t>(CommandLine::kMaxPhonebooks)) {
+            // The files beyond the limit are refused once, as an Open with five phonebooks open is.
+            MessageService::Ok(Ids::OpenRefusedCaption, Ids::OpenRefusedText, MessageService::Icon::Warning);
+            break;
+        }
+        opened = documents_->OpenDocumentFile(file) != nullptr || opened;
+    }
+    return opened;
 }
 
 int CUtilityApp::ExitInstance() {

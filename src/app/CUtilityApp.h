@@ -16,7 +16,7 @@ class InstanceLock;
 }
 
 // The application: refuses a second instance and an unsupported system, creates the main window, opens
-// the phonebook named on the command line or starts an empty one, and carries the application commands
+// the phonebooks named on the command line (up to five) or starts an empty one, and carries the application commands
 // (New, Open, About, Manual). It owns the instance lock, the documents and the main window.
 // User-interface thread only.
 class CUtilityApp : public QObject {
@@ -41,6 +41,8 @@ public:
     static QString ManualFileName();
 
 private:
+    // Opens the files in order, up to the limit of phonebooks: false when none could be opened.
+    bool OpenCommandLineFiles(const QStringList& files);
     bool OnCommand(int commandId);
     bool HandlesCommand(int commandId) const;
     void OnAppAbout();

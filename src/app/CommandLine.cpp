@@ -21,16 +21,12 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
                     break;
                 }
             }
-            if (!line.file.isEmpty()) {
-                line.error = QStringLiteral("only one phonebook file can be named");
-                return line;
-            }
-            line.file = arguments[i];
+            line.files << arguments[i];
         }
     }
     return line;
 }
 
 QString CommandLine::Usage() {
-    return QStringLiteral("usage: phonebook [--port PATH] [FILE]");
+    return QStringLiteral("usage: phonebook [--port PATH] [FILE...]");
 }

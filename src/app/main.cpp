@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/ScreenshotTour.h"
 #include "data/CDbPhoneCtrl.h"
+#include "desktop/Translations.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    InstallJapaneseTranslations(application);
     CommandLine commandLine = CommandLine::Parse(QCoreApplication::arguments());
     if (!commandLine.error.isEmpty()) {
         std::fprintf(stderr, "phonebook: %s\n%s\n", qPrintable(commandLine.error), qPrintable(CommandLine::Usage()));

@@ -1,11 +1,25 @@
 #include "desktop/CommandErrors.h"
 
-#include "res/ResourceIds.h"
+#include "data/StoreResult.h"
 #include "desktop/MessageService.h"
+#include "res/ResourceIds.h"
 
 #include <QString>
 
 namespace CommandErrors {
+
+namespace {
+
+void ShowReport(const QString& detail, QWidget* owner) {
+    MessageService::Message message;
+    message.captionId = Ids::FrameworkAppTitle;
+    message.textId = Ids::CommandFailed;
+    message.icon = MessageService::Icon::Error;
+    message.detail = detail;
+    MessageService::Show(message, owner);
+}
+
+} // namespace
 
 bool Run(const std::function<void()>& command, QWidget* owner) {
     try {
@@ -18,8 +32,15 @@ bool Run(const std::function<void()>& command, QWidget* owner) {
 }
 
 void Report(const std::exception& error, QWidget* owner) {
-    MessageService::Ok(Ids::FrameworkAppTitle, Ids::CommandFailed, MessageService::Icon::Error, owner,
-                       {QString::fromLocal8Bit(error.what())});
+    ShowReport(QString::fromLocal8Bit(error.what()), owner);
+}
+
+bool StoreUsable(int storeCode, QWidget* owner) {
+    if (storeCode != StoreResult::NoDatabase && storeCode != StoreResult::TableCreateFailed) {
+        return true;
+    }
+    ShowReport(QStringLiteral("store code %1").arg(storeCode), owner);
+    return false;
 }
 
 } // namespace CommandErrors

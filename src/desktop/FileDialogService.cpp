@@ -64,18 +64,18 @@ void FileDialogService::ShowEveryFileUnderAllFiles(QFileDialog& dialog) {
         });
     }
     // The dialog applies the picked filter first, then reports it: this runs after it.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, nameEdit, lastName, allFiles](
-                                                                         const QString& filter) {
-        if (filter != allFiles) {
-            return;
-        }
-        if (auto* model = dialog.findChild<QFileSystemModel*>()) {
-            model->setNameFilters({QStringLiteral("*")});
-        }
-        if (nameEdit && nameEdit->text().endsWith(QStringLiteral(".*"))) {
-            nameEdit->setText(*lastName);
-        }
-    });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, nameEdit, lastName, allFiles](const QString& filter) {
+                         if (filter != allFiles) {
+                             return;
+                         }
+                         if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+                             model->setNameFilters({QStringLiteral("*")});
+                         }
+                         if (nameEdit && nameEdit->text().endsWith(QStringLiteral(".*"))) {
+                             nameEdit->setText(*lastName);
+                         }
+                     });
 }
 
 QString FileDialogService::GetOpenFileName(QWidget* parent, Filter filter) {

@@ -1,21 +1,44 @@
 #include "document/CUtilityDoc.h"
 
+#include "data/CsvLine.h"
+#include "desktop/MessageService.h"
+#include "document/CsvImport.h"
 #include "document/FileArchive.h"
 #include "platform/Files.h"
 #include "res/ResourceIds.h"
-#include "desktop/MessageService.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <exception>
 
-CUtilityDoc::CUtilityDoc() = default;
+namespace {
+
+// Comma-separated when the path ends in exactly ".csv", compared as the file system's bytes.
+int CommaFlag(const QString& path) {
+    return IsCommaSeparatedPath(QFile::encodeName(path).toStdString()) ? 1 : 0;
+}
+
+} // namespace
+
+CUtilityDoc::CUtilityDoc() : import_(std::make_unique<CsvImport>(*this)) {}
 
 CUtilityDoc::~CUtilityDoc() = default;
 
-bool CUtilityDoc::IsCommaPath(const QString& path) {
-    return path.endsWith(QStringLiteral(".csv"), Qt::CaseSensitive);
+bool CUtilityDoc::OnCommand(int commandId, QWidget* owner) {
+    if (commandId == Cmd::CsvImport) {
+        import_->Run(owner);
+        return true;
+    }
+    return false;
+}
+
+bool CUtilityDoc::CommandState(int commandId, bool& enabled) const {
+    if (commandId == Cmd::CsvImport) {
+        enabled = true;
+        return true;
+    }
+    return false;
 }
 
 void CUtilityDoc::SetPathName(const QString& path) {
@@ -40,7 +63,7 @@ bool CUtilityDoc::OnOpenDocument(const QString& path) {
         MessageService::Ok(Ids::OpenRefusedCaption, Ids::OpenRefusedText, MessageService::Icon::Warning);
         return false;
     }
-    commaSeparated_ = IsCommaPath(path) ? 1 : 0;
+    commaSeparated_ = CommaFlag(path);
     loadOk_ = 1;
     if (!ReadFile(path)) {
         return false;
@@ -79,7 +102,7 @@ bool CUtilityDoc::ReadFile(const QString& path) {
 }
 
 bool CUtilityDoc::OnSaveDocument(const QString& path) {
-    commaSeparated_ = IsCommaPath(path) ? 1 : 0;
+    commaSeparated_ = CommaFlag(path);
     FileArchive archive(FileArchive::Mode::Store);
     try {
         Serialize(archive);

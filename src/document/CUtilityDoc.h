@@ -2,18 +2,25 @@
 
 #include "data/CDbPhoneCtrl.h"
 
+#include <QObject>
 #include <QString>
 
+#include <memory>
+
+class CsvImport;
 class FileArchive;
+class QWidget;
 
 // One open phonebook: its store for the whole life of the document, its file path and title, and the
-// modified flag of MFC's document model. It refuses to start or open a phonebook when its store got no slot, picks the
-// separator of every read and write by the file's name, and refuses a file the reader rejects. New, open,
-// save and close around it are the DocumentManager's. User-interface thread only.
-class CUtilityDoc {
+// modified flag of MFC's document model. It refuses to start or open a phonebook when its store got no slot,
+// picks the separator of every read and write by the file's name, and refuses a file the reader rejects.
+// It carries its own command, the CSV import, and tells its views when they must show the store again.
+// New, open, save and close around it are the DocumentManager's. User-interface thread only.
+class CUtilityDoc : public QObject {
+    Q_OBJECT
 public:
     CUtilityDoc();
-    virtual ~CUtilityDoc();
+    ~CUtilityDoc() override;
     CUtilityDoc(const CUtilityDoc&) = delete;
     CUtilityDoc& operator=(const CUtilityDoc&) = delete;
 
@@ -28,6 +35,15 @@ public:
     virtual bool OnSaveDocument(const QString& path);
     virtual void Serialize(FileArchive& archive);
 
+    // Runs a command of the document (the CSV import); false when the document does not handle it. owner
+    // is the window the command's dialogs belong to.
+    bool OnCommand(int commandId, QWidget* owner);
+    // True when the document handles the command; enabled then says whether it can run.
+    bool CommandState(int commandId, bool& enabled) const;
+
+    // Every view shows the store again (updateViews).
+    void UpdateAllViews() { emit updateViews(); }
+
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     const QString& GetTitle() const { return title_; }
@@ -40,16 +56,17 @@ public:
     const QString& PortPath() const { return portPath_; }
     void SetPortPath(const QString& path) { portPath_ = path; }
 
-    // True when the path's last four characters are exactly ".csv": comma-separated, else TAB-separated.
-    static bool IsCommaPath(const QString& path);
+signals:
+    // The store changed behind the views' back (an import): each view refreshes its visible list.
+    void updateViews();
 
 private:
     // MFC's reading of a file: false after its failure report.
     bool ReadFile(const QString& path);
 
-    // Members in the order of construction; the store goes last, after the transfer state that will use
-    // the link (the link channel, the device image buffer and the transfer worker belong right after it).
+    // Members in the order of construction; the store goes last, after everything that uses it.
     CDbPhoneCtrl store_;
+    std::unique_ptr<CsvImport> import_;
     int commaSeparated_ = 0; // written before every read and write of a file
     int loadOk_ = 0;         // cleared by Serialize when the reader refuses the file
     bool modified_ = false;

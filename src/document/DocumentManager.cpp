@@ -1,12 +1,14 @@
 #include "document/DocumentManager.h"
 
-#include "document/CUtilityDoc.h"
-#include "res/ResourceIds.h"
-#include "res/StringTable.h"
 #include "desktop/CommandErrors.h"
 #include "desktop/FileDialogService.h"
 #include "desktop/MessageService.h"
+#include "document/CUtilityDoc.h"
+#include "platform/Files.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -63,10 +65,11 @@ CUtilityDoc* DocumentManager::OpenDocumentFile(const QString& path) {
 }
 
 bool DocumentManager::DoFileSave(CUtilityDoc* document, QWidget* dialogParent) {
-    if (document->GetPathName().isEmpty()) {
-        return DoSave(document, true, dialogParent);
-    }
-    return DoSave(document, false, dialogParent);
+    // As MFC saves: a phonebook without a file, or whose file is read-only or gone, is saved under a name
+    // the user chooses (the old one suggested) instead of failing on every attempt.
+    const QString& path = document->GetPathName();
+    const bool inPlace = !path.isEmpty() && platform::IsWritableFile(QFile::encodeName(path).toStdString());
+    return DoSave(document, !inPlace, dialogParent);
 }
 
 bool DocumentManager::DoSave(CUtilityDoc* document, bool askForName, QWidget* dialogParent) {

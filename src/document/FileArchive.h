@@ -11,7 +11,6 @@ public:
     explicit FileArchive(Mode mode, std::string bytes = {}) : mode_(mode), bytes_(std::move(bytes)) {}
 
     bool IsStoring() const { return mode_ == Mode::Store; }
-    bool IsLoading() const { return mode_ == Mode::Load; }
     std::string& Bytes() { return bytes_; }
     const std::string& Bytes() const { return bytes_; }
 

@@ -234,4 +234,12 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
     return {};
 }
 
+bool IsWritableFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(path.c_str(), W_OK) == 0;
+}
+
 } // namespace platform

@@ -29,4 +29,9 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::strin
 // wrong; an empty text means success.
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// True when the file exists and can be replaced in place: a regular file that has a write permission bit (a
+// file without any is read-only, as the read-only attribute makes a file on Windows, also for root) and that
+// this process may write.
+bool IsWritableFile(const std::string& path);
+
 } // namespace platform

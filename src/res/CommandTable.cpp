@@ -17,6 +17,7 @@ constexpr Item kMenuTexts[] = {
     {Cmd::FileClose, "閉じる(&C)"},
     {Cmd::FileSave, "上書き保存\tCtrl+S(&S)"},
     {Cmd::FileSaveAs, "名前を付けて保存(&A)..."},
+    {Cmd::CsvImport, "CSV ファイルのインポート(&I)..."},
     {Cmd::AppExit, "アプリケーションの終了(&X)"},
     {Cmd::EditCut, "切り取り\tCtrl+X(&T)"},
     {Cmd::EditCopy, "コピー\tCtrl+C(&C)"},
@@ -80,10 +81,6 @@ QList<QKeySequence> CommandTable::Accelerators(int commandId) {
     }
 }
 
-QList<int> CommandTable::AcceleratorOnlyCommands() {
-    return {Cmd::EditUndo, Cmd::NextPane, Cmd::PrevPane, Cmd::Help};
-}
-
 QList<CommandTable::Popup> CommandTable::NoDocumentMenu() {
     return {
         {"ファイル(&F)", {Cmd::FileNew, Cmd::FileOpen, 0, Cmd::FileClose, Cmd::AppExit}},
@@ -95,7 +92,8 @@ QList<CommandTable::Popup> CommandTable::NoDocumentMenu() {
 
 QList<CommandTable::Popup> CommandTable::DocumentMenu() {
     return {
-        {"ファイル(&F)", {Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::AppExit}},
+        {"ファイル(&F)",
+         {Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::CsvImport, Cmd::AppExit}},
         {"編集(&E)", {Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste}},
         {"表示(&V)", {Cmd::ViewToolbar, Cmd::ViewStatusBar, 0, Cmd::KanaOrder, Cmd::NumberOrder}},
         {"データ(&D)", {Cmd::DataAdd, Cmd::DataEdit, Cmd::DataDelete, 0, Cmd::DataDeleteAll}},

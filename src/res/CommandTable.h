@@ -4,22 +4,20 @@
 #include <QList>
 #include <QString>
 
-// The menu texts and accelerators of the commands, by command number: the menus 128 (no phonebook),
-// 129 (a phonebook active) and the view's context menu all take their item texts from here.
+// The menu texts and accelerators of the commands, by command number: the menu without a phonebook, the one
+// while a phonebook is active and the view's context menu all take their item texts from here.
 class CommandTable {
 public:
     // The item text, with "\t" before the accelerator shown on the right and "&" before the access key.
     static QString MenuText(int commandId);
     // The keys of the accelerator table for the command (none for most).
     static QList<QKeySequence> Accelerators(int commandId);
-    // Commands in the accelerator table that no menu item carries.
-    static QList<int> AcceleratorOnlyCommands();
 
     // The popups of a menu: a title and command numbers, 0 for a separator.
     struct Popup {
         const char* title;
         QList<int> items;
     };
-    static QList<Popup> NoDocumentMenu(); // menu 128
-    static QList<Popup> DocumentMenu();   // menu 129
+    static QList<Popup> NoDocumentMenu(); // MenuId::NoDocument
+    static QList<Popup> DocumentMenu();   // MenuId::Document
 };

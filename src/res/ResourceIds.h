@@ -45,6 +45,12 @@ inline constexpr int ManualNoDocument = 32803; // the manual item of the menu wi
 inline constexpr int Manual = 32805;
 } // namespace Cmd
 
+namespace MenuId {
+inline constexpr int NoDocument = 128; // the main menu while no phonebook is open
+inline constexpr int Document = 129;   // the main menu while a phonebook window is active
+inline constexpr int Context = 206;    // the phonebook view's context menu
+} // namespace MenuId
+
 namespace Ids {
 inline constexpr int AppTitle = 128;    // "Brisolet 電話帳ソフト"
 inline constexpr int DocTemplate = 129; // the document template string
@@ -70,6 +76,6 @@ inline constexpr int IndicatorScroll = 59139;
 inline constexpr int FailedToOpenDoc = 0xF101;
 inline constexpr int AskToSave = 0xF103; // "%1 への変更を保存しますか?"
 inline constexpr int FailedToLaunchHelp = 0xF107;
-inline constexpr int CommandFailed = 0xF109; // a command ended by an error of the database engine
+inline constexpr int CommandFailed = 0xF109;  // a command ended by an error of the database engine
 inline constexpr int AllFilesFilter = 0xF115; // "すべてのファイル (*.*)"
 } // namespace Ids

@@ -43,7 +43,8 @@ constexpr Entry kStrings[] = {
     {Ids::FailedToOpenDoc, "ドキュメントを開くことに失敗しました。"},
     {Ids::AskToSave, "%1 への変更を保存しますか?"},
     {Ids::FailedToLaunchHelp, "ヘルプの起動に失敗しました。"},
-    {Ids::CommandFailed, "コマンドの実行中にエラーが発生しました。\r\n\r\n%1"},
+    {Ids::CommandFailed, "コマンドの実行中にエラーが発生しました。\r\n\r\n電話帳の作業用データベースを使用できません。"
+                         "ディスクの空き容量と一時フォルダーの書き込み権限をご確認ください。"},
     {Ids::AllFilesFilter, "すべてのファイル (*.*)"},
     // Status texts and tooltips, by command number.
     {Cmd::FileNew, "新規に電話帳を作成\n新規電話帳"},

@@ -3,14 +3,17 @@
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
 #include "data/StoreResult.h"
+#include "desktop/ClipboardService.h"
+#include "desktop/CommandErrors.h"
 #include "document/CUtilityDoc.h"
 #include "res/CommandTable.h"
 #include "res/ResourceIds.h"
-#include "desktop/ClipboardService.h"
-#include "desktop/CommandErrors.h"
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
 #include "ui/SortHeader.h"
+#include "ui/ViewClipboardCommands.h"
+#include "ui/ViewEditCommands.h"
+#include "ui/ViewTransferCommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,6 +21,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,8 +72,9 @@ int CompareRows(const ListTarget::RowTexts& a, const ListTarget::RowTexts& b, in
 
 CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
     : QWidget(parent), document_(document), pages_(new QStackedWidget(this)), kanaPage_(new QWidget),
-      tabBar_(new QTabBar), kanaList_(new PhonebookList), numberList_(new PhonebookList),
-      contextMenu_(new QMenu(this)) {
+      tabBar_(new QTabBar), kanaList_(new PhonebookList), numberList_(new PhonebookList), contextMenu_(new QMenu(this)),
+      edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
+      transfer_(std::make_unique<ViewTransferCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -107,6 +113,7 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
     ConnectList(kanaList_);
     ConnectList(numberList_);
     connect(tabBar_, &QTabBar::currentChanged, this, [this] { OnUpdate(); });
+    connect(document_, &CUtilityDoc::updateViews, this, &CUtilityView::OnUpdate);
     connect(tabBar_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(tabBar_, pos); });
     setFocusProxy(numberList_);
@@ -122,6 +129,10 @@ void CUtilityView::ConnectList(PhonebookList* list) {
     connect(list, &PhonebookList::selectionChangedByUser, this, &CUtilityView::commandStateChanged);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint& pos) { ShowContextMenu(list->viewport(), pos); });
+    // The header belongs to the list: a right click on it opens the same menu.
+    list->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint& pos) { ShowContextMenu(list->horizontalHeader(), pos); });
 }
 
 int CUtilityView::CurrentListIndex() const {
@@ -133,21 +144,25 @@ PhonebookList* CUtilityView::VisibleList() const {
 }
 
 void CUtilityView::OnUpdate() {
-    int index = CurrentListIndex();
     PhonebookList* list = VisibleList();
-    const SortState& state = sortStates_[static_cast<std::size_t>(index)];
+    Refill(list, CurrentListIndex());
+    list->setFocus();
+    emit commandStateChanged();
+}
+
+bool CUtilityView::Refill(PhonebookList* list, int listIndex) {
+    const SortState& state = sortStates_[static_cast<std::size_t>(listIndex)];
     int filled = StoreResult::NoDatabase;
     CommandErrors::Run(
-        [&] { filled = document_->Store().FillList(list->Model(), index, state.column, state.ascending); }, this);
+        [&] { filled = document_->Store().FillList(list->Model(), listIndex, state.column, state.ascending); }, this);
     if (filled != StoreResult::Ok) {
         // A store without a usable database holds no rows, so the list shows none rather than the rows of
         // an earlier fill.
         list->Model()->BeginFill();
         list->Model()->EndFill();
     }
-    Sort(list, index);
-    list->setFocus();
-    emit commandStateChanged();
+    Sort(list, listIndex);
+    return filled == StoreResult::Ok;
 }
 
 void CUtilityView::OnActivateView() {
@@ -266,19 +281,14 @@ bool CUtilityView::OnCommand(int commandId) {
     case Cmd::NumberOrder:
         SwitchToNumberOrder();
         return true;
-    // The editing, clipboard and transfer commands of the view; their work is added with those features.
-    case Cmd::DataAdd:
-    case Cmd::DataEdit:
-    case Cmd::DataDelete:
-    case Cmd::DataDeleteAll:
-    case Cmd::EditCut:
-    case Cmd::EditCopy:
-    case Cmd::EditPaste:
-    case Cmd::Download:
-    case Cmd::Upload:
-        return true;
     default:
-        return false;
+        return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId);
+    }
+}
+
+void CUtilityView::customEvent(QEvent* event) {
+    if (!transfer_->OnEvent(event)) {
+        QWidget::customEvent(event);
     }
 }
 
@@ -287,26 +297,33 @@ bool CUtilityView::ClipboardHasText() const {
     return mime && mime->hasText();
 }
 
-bool CUtilityView::CommandState(int commandId, bool& enabled, bool& checked) const {
-    // Selected rows are always counted in the list of the current display mode.
-    int selected = VisibleList()->SelectedCount();
+CUtilityView::CommandContext CUtilityView::Context() const {
+    CommandContext context;
+    // Selected rows are always counted in the list of the current display mode; the hidden list keeps the
+    // rows of its last fill, so it counts for "any rows" too.
+    context.selectedRows = VisibleList()->SelectedCount();
+    context.anyRows = numberList_->Model()->rowCount() > 0 || kanaList_->Model()->rowCount() > 0;
+    context.clipboardHasText = ClipboardHasText();
+    return context;
+}
+
+bool CUtilityView::CommandState(int commandId, const CommandContext& context, bool& enabled, bool& checked) const {
     enabled = true;
     checked = false;
     switch (commandId) {
     case Cmd::DataDelete:
     case Cmd::EditCut:
     case Cmd::EditCopy:
-        enabled = selected >= 1;
+        enabled = context.selectedRows >= 1;
         return true;
     case Cmd::DataEdit:
-        enabled = selected == 1;
+        enabled = context.selectedRows == 1;
         return true;
     case Cmd::DataDeleteAll:
-        // The hidden list keeps the rows of its last fill, so it counts too.
-        enabled = numberList_->Model()->rowCount() > 0 || kanaList_->Model()->rowCount() > 0;
+        enabled = context.anyRows;
         return true;
     case Cmd::EditPaste:
-        enabled = ClipboardHasText();
+        enabled = context.clipboardHasText;
         return true;
     case Cmd::KanaOrder:
         checked = mode_ == DisplayMode::KanaOrder;
@@ -324,13 +341,14 @@ bool CUtilityView::CommandState(int commandId, bool& enabled, bool& checked) con
 }
 
 QMenu* CUtilityView::PrepareContextMenu() {
+    const CommandContext context = Context();
     for (QAction* action : contextMenu_->actions()) {
         if (action->isSeparator()) {
             continue;
         }
         bool enabled = true;
         bool checked = false;
-        CommandState(action->data().toInt(), enabled, checked);
+        CommandState(action->data().toInt(), context, enabled, checked);
         action->setEnabled(enabled);
         action->setCheckable(checked);
         action->setChecked(checked);
@@ -339,5 +357,77 @@ QMenu* CUtilityView::PrepareContextMenu() {
 }
 
 void CUtilityView::ShowContextMenu(QWidget* source, const QPoint& pos) {
-    PrepareContextMenu()->exec(source->mapToGlobal(pos));
+    // A popup: the chosen item runs through the view's own command handling when it is triggered.
+    PrepareContextMenu()->popup(source->mapToGlobal(pos));
+}
+
+std::vector<std::string> CUtilityView::SelectedNumberTexts() const {
+    PhonebookList* list = VisibleList();
+    std::vector<std::string> texts;
+    for (int row : list->SelectedRows()) {
+        texts.push_back(list->Model()->Row(row)[0]);
+    }
+    return texts;
+}
+
+int CUtilityView::FirstRowWithNumber(PhonebookList* list, int number) const {
+    const int count = list->Model()->rowCount();
+    for (int row = 0; row < count; ++row) {
+        if (DecimalValue(list->Model()->Row(row)[0]) == number) {
+            return row;
+        }
+    }
+    return count;
+}
+
+bool CUtilityView::DeleteSelectedRows() {
+    PhonebookList* list = VisibleList();
+    const QList<int> rows = list->SelectedRows();
+    if (rows.isEmpty()) {
+        return true;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(rows.size()));
+    for (int row : rows) {
+        texts.push_back(list->Model()->Row(row)[0]);
+    }
+    // The rows leave the list in one step (one repaint); the row that followed the last deleted one moves up
+    // to the position of the last deleted row less the deleted rows before it.
+    const int lastDeleted = rows.back() - static_cast<int>(rows.size() - 1);
+    list->Model()->RemoveRows(rows);
+    int rc = StoreResult::Ok;
+    const bool ran =
+        CommandErrors::Run([&] { rc = document_->Store().DeleteEntries(CurrentListIndex(), texts); }, this);
+    const bool usable = ran && CommandErrors::StoreUsable(rc, this);
+    SelectRow(list, lastDeleted);
+    emit commandStateChanged();
+    return usable;
+}
+
+void CUtilityView::SelectRowsWithNumberTexts(std::vector<std::string> texts) {
+    PhonebookList* list = VisibleList();
+    PhonebookListModel* model = list->Model();
+    QItemSelection selection;
+    int last = -1;
+    for (int row = 0; row < model->rowCount() && !texts.empty(); ++row) {
+        auto match = std::find(texts.begin(), texts.end(), model->Row(row)[0]);
+        if (match != texts.end()) {
+            texts.erase(match);
+            selection.select(model->index(row, 0), model->index(row, PhonebookListModel::kColumnCount - 1));
+            last = row;
+        }
+    }
+    if (model->rowCount() == 0) {
+        return;
+    }
+    if (last < 0) {
+        last = 0;
+        selection.select(model->index(0, 0), model->index(0, PhonebookListModel::kColumnCount - 1));
+    }
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    QModelIndex current = model->index(last, 0);
+    list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    list->scrollTo(current, QAbstractItemView::EnsureVisible);
+    list->setFocus();
+    emit commandStateChanged();
 }

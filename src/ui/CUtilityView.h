@@ -5,18 +5,25 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class CUtilityDoc;
 class PhonebookList;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class ViewClipboardCommands;
+class ViewEditCommands;
+class ViewTransferCommands;
 
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
-// the rows itself, turns keys and clicks into commands and owns the rules that enable them.
-// User-interface thread only.
+// the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
+// themselves live in groups that the view owns (editing, clipboard, transfer); the view offers them the
+// operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +31,12 @@ public:
     struct SortState {
         int column = SortColumn::MemoryNumber;
         bool ascending = true;
+    };
+    // What the enabling rules read, taken once per update of the command states.
+    struct CommandContext {
+        int selectedRows = 0; // in the visible list
+        bool anyRows = false; // in either list
+        bool clipboardHasText = false;
     };
 
     explicit CUtilityView(CUtilityDoc* document, QWidget* parent = nullptr);
@@ -36,6 +49,9 @@ public:
     // The frame activated this view: the visible list takes the keyboard focus.
     void OnActivateView();
     void Sort(PhonebookList* list, int listIndex);
+    // Refills the list from the store for the ListIndex with that index's sort, then sorts it; no focus
+    // change. False when the store could not be read (the list is then empty).
+    bool Refill(PhonebookList* list, int listIndex);
     // Makes row the only selected and focused row; one past the last selects the last.
     void SelectRow(PhonebookList* list, int row);
     // Selects the tab of a reading's first byte without a refresh; returns the tab now selected.
@@ -45,10 +61,28 @@ public:
     void SwitchToKanaOrder();
     void SwitchToNumberOrder();
 
+    // Operations the command groups share.
+    // The memory-number texts (column 0) of the visible list's selected rows, in row order.
+    std::vector<std::string> SelectedNumberTexts() const;
+    // The position of the first row of the list whose column 0 has the value number; the row count when
+    // there is none.
+    int FirstRowWithNumber(PhonebookList* list, int number) const;
+    // Deletes the visible list's selected rows and their entries (no confirmation) and selects the row that
+    // followed the last deleted one. False when the store could not be used (after its report). The caller
+    // marks the change.
+    bool DeleteSelectedRows();
+    // Selects, in the visible list, every row whose column 0 is one of the texts (exact texts, each at most
+    // once), brings the last of them into view with the focus; the first row when none matched.
+    void SelectRowsWithNumberTexts(std::vector<std::string> texts);
+
     // Runs a command routed to the view; false when the view does not handle it.
     bool OnCommand(int commandId);
     // True when the view handles the command; then enabled and checked say its state by the view's rules.
-    bool CommandState(int commandId, bool& enabled, bool& checked) const;
+    bool CommandState(int commandId, const CommandContext& context, bool& enabled, bool& checked) const;
+    bool CommandState(int commandId, bool& enabled, bool& checked) const {
+        return CommandState(commandId, Context(), enabled, checked);
+    }
+    CommandContext Context() const;
 
     // The context menu with its item states set for the current selection, as it is about to open.
     QMenu* PrepareContextMenu();
@@ -61,11 +95,18 @@ public:
     QTabBar* TabBar() const { return tabBar_; }
     const SortState& GetSortState(int listIndex) const { return sortStates_[static_cast<std::size_t>(listIndex)]; }
 
+    ViewEditCommands& EditCommands() { return *edit_; }
+    ViewClipboardCommands& ClipboardCommands() { return *clipboard_; }
+    ViewTransferCommands& TransferCommands() { return *transfer_; }
+
 signals:
     // A command issued from the view's own keys, clicks or context menu, before it runs.
     void commandIssued(int commandId);
     // Something that the enabling rules read has changed (selection, rows, display mode).
     void commandStateChanged();
+
+protected:
+    void customEvent(QEvent* event) override;
 
 private:
     void OnColumnClick(PhonebookList* list, int column);
@@ -89,4 +130,7 @@ private:
     PhonebookList* kanaList_;
     PhonebookList* numberList_;
     QMenu* contextMenu_;
+    std::unique_ptr<ViewEditCommands> edit_;
+    std::unique_ptr<ViewClipboardCommands> clipboard_;
+    std::unique_ptr<ViewTransferCommands> transfer_;
 };

@@ -7,6 +7,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 const int kColumnWidths[PhonebookListModel::kColumnCount] = {100, 140, 140, 180, 180, 180, 100};
 }
@@ -34,16 +38,48 @@ PhonebookList::PhonebookList(QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &PhonebookList::selectionChangedByUser);
 }
 
+namespace {
+
+// The rows that the selection's ranges cover, each once, as ascending [top, bottom] spans. With full-row
+// selection a range covers whole rows; the ranges of a Ctrl-click selection can touch or overlap. One pass
+// over the ranges: counting row by row would make every selection change cost the square of the rows.
+std::vector<std::pair<int, int>> SelectedSpans(const QItemSelection& selection) {
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(static_cast<std::size_t>(selection.size()));
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid()) {
+            spans.emplace_back(range.top(), range.bottom());
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second + 1) {
+            merged.back().second = std::max(merged.back().second, span.second);
+        } else {
+            merged.push_back(span);
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
 int PhonebookList::SelectedCount() const {
-    return static_cast<int>(selectionModel()->selectedRows().size());
+    int count = 0;
+    for (const auto& [top, bottom] : SelectedSpans(selectionModel()->selection())) {
+        count += bottom - top + 1;
+    }
+    return count;
 }
 
 QList<int> PhonebookList::SelectedRows() const {
     QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows()) {
-        rows.append(index.row());
+    for (const auto& [top, bottom] : SelectedSpans(selectionModel()->selection())) {
+        for (int row = top; row <= bottom; ++row) {
+            rows.append(row);
+        }
     }
-    std::sort(rows.begin(), rows.end());
     return rows;
 }
 

@@ -65,6 +65,29 @@ QVariant PhonebookListModel::headerData(int section, Qt::Orientation orientation
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+void PhonebookListModel::RemoveRows(const QList<int>& ascendingRows) {
+    beginResetModel();
+    std::vector<RowTexts> kept;
+    kept.reserve(rows_.size());
+    auto next = ascendingRows.cbegin();
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (next != ascendingRows.cend() && *next == static_cast<int>(row)) {
+            ++next;
+            continue;
+        }
+        kept.push_back(std::move(rows_[row]));
+    }
+    rows_.swap(kept);
+    endResetModel();
+}
+
+void PhonebookListModel::AddRow(RowTexts row) {
+    const int position = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), position, position);
+    rows_.push_back(std::move(row));
+    endInsertRows();
+}
+
 void PhonebookListModel::SortRows(const std::function<int(const RowTexts& a, const RowTexts& b)>& compare) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> order(rows_.size());

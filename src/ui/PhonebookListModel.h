@@ -30,6 +30,11 @@ public:
 
     const RowTexts& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
+    // Removes the rows at the given positions (ascending, each once) in one step: the view repaints once.
+    void RemoveRows(const QList<int>& ascendingRows);
+    // Appends one row; the caller sorts afterwards.
+    void AddRow(RowTexts row);
+
     // Reorders the rows by compare(a, b) < 0, keeping selections and the current row with their rows.
     void SortRows(const std::function<int(const RowTexts& a, const RowTexts& b)>& compare);
 

@@ -53,7 +53,9 @@ protected:
     QString Path(const char* name) const { return QString::fromStdString(dir.file(name)); }
     bool Start(const QString& file = QString()) {
         CommandLine line;
-        line.file = file;
+        if (!file.isEmpty()) {
+            line.files << file;
+        }
         return app->InitInstance(line);
     }
     QStringList MenuTitles() const {
@@ -72,7 +74,7 @@ TEST_F(AppTest, StartsWithOneMaximizedEmptyPhonebook) {
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isMaximized());
     EXPECT_EQ(child->windowTitle(), QString::fromUtf8("電話帳1"));
-    EXPECT_EQ(Frame()->CurrentMenuId(), 129);
+    EXPECT_EQ(Frame()->CurrentMenuId(), MenuId::Document);
     EXPECT_EQ(child->View()->Mode(), CUtilityView::DisplayMode::NumberOrder);
     EXPECT_EQ(child->View()->NumberList()->Model()->rowCount(), 0);
     EXPECT_TRUE(Frame()->isVisible());
@@ -125,21 +127,40 @@ TEST_F(AppTest, FileOnTheCommandLineOpensOrEndsTheProgram) {
     WriteFileBytes(dir.file("bad.csv"), "0003,A,\xB1\r\n0003,B,\xB2\r\n");
     auto second = std::make_unique<CUtilityApp>(TestLockName() + QStringLiteral("-2"));
     CommandLine line;
-    line.file = Path("bad.csv");
+    line.files << Path("bad.csv");
     EXPECT_FALSE(second->InitInstance(line));
     EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::BadFileCaption, Ids::BadFileText}}));
+}
+
+TEST_F(AppTest, SeveralFilesOnTheCommandLineOpenUpToFive) {
+    CommandLine line;
+    for (int i = 1; i <= 7; ++i) {
+        const std::string name = "book" + std::to_string(i) + ".csv";
+        WriteFileBytes(dir.file(name), "000" + std::to_string(i) + ",A,\xB1\r\n");
+        line.files << QString::fromStdString(dir.file(name));
+    }
+    WriteFileBytes(dir.file("book2.csv"), "0002,A,\xB1\r\n0002,B,\xB2\r\n"); // refused, the others go on
+    ASSERT_TRUE(app->InitInstance(line));
+    QStringList titles;
+    for (CChildFrame* child : Frame()->ChildFrames()) {
+        titles << child->windowTitle();
+    }
+    EXPECT_EQ(titles, (QStringList{"book1.csv", "book3.csv", "book4.csv", "book5.csv", "book6.csv"}));
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::BadFileCaption, Ids::BadFileText},
+                                                            {Ids::OpenRefusedCaption, Ids::OpenRefusedText}}))
+        << "one limit message for the files beyond five";
 }
 
 TEST_F(AppTest, CommandLineOptions) {
     CommandLine line = CommandLine::Parse({"phonebook", "--port", "/dev/ttyUSB3", "book.csv"});
     EXPECT_EQ(line.port, QStringLiteral("/dev/ttyUSB3"));
-    EXPECT_EQ(line.file, QStringLiteral("book.csv"));
+    EXPECT_EQ(line.files, QStringList{QStringLiteral("book.csv")});
     EXPECT_TRUE(line.error.isEmpty());
     EXPECT_EQ(CommandLine::Parse({"phonebook", "--port=/dev/x"}).port, QStringLiteral("/dev/x"));
-    EXPECT_EQ(CommandLine::Parse({"phonebook", "--", "--odd.csv"}).file, QStringLiteral("--odd.csv"));
+    EXPECT_EQ(CommandLine::Parse({"phonebook", "--", "--odd.csv"}).files, QStringList{QStringLiteral("--odd.csv")});
     EXPECT_FALSE(CommandLine::Parse({"phonebook", "--port"}).error.isEmpty());
     EXPECT_FALSE(CommandLine::Parse({"phonebook", "--bogus"}).error.isEmpty());
-    EXPECT_FALSE(CommandLine::Parse({"phonebook", "a.csv", "b.csv"}).error.isEmpty());
+    EXPECT_EQ(CommandLine::Parse({"phonebook", "a.csv", "b.csv"}).files, (QStringList{"a.csv", "b.csv"}));
 
     CommandLine withPort;
     withPort.port = QStringLiteral("/dev/pts/7");
@@ -152,7 +173,7 @@ TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     Frame()->ExecuteCommand(Cmd::FileClose);
     Flush();
     EXPECT_EQ(Frame()->ActiveChild(), nullptr);
-    EXPECT_EQ(Frame()->CurrentMenuId(), 128);
+    EXPECT_EQ(Frame()->CurrentMenuId(), MenuId::NoDocument);
     EXPECT_EQ(MenuTitles().join(QLatin1Char(' ')), QString::fromUtf8("ファイル(&F) 表示(&V) 通信(&C) ヘルプ(&H)"));
     // Without a phonebook, commands without a handler are disabled.
     for (int off :
@@ -170,9 +191,19 @@ TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_NE(Frame()->ActiveChild(), nullptr);
     EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QString::fromUtf8("電話帳2"));
-    EXPECT_EQ(Frame()->CurrentMenuId(), 129);
+    EXPECT_EQ(Frame()->CurrentMenuId(), MenuId::Document);
     EXPECT_TRUE(Frame()->Action(Cmd::FileSave)->isEnabled());
     EXPECT_TRUE(Frame()->Action(Cmd::NumberOrder)->isChecked());
+
+    // The phonebook's file menu carries the import after Save As.
+    QStringList fileItems;
+    for (QAction* item : Frame()->menuBar()->actions().first()->menu()->actions()) {
+        fileItems << item->text();
+    }
+    EXPECT_EQ(fileItems.join(QLatin1Char('|')),
+              QString::fromUtf8("新規電話帳作成\tCtrl+N(&N)|開く...\tCtrl+O(&O)|閉じる(&C)|上書き保存\tCtrl+S(&S)|"
+                                "名前を付けて保存(&A)...|CSV ファイルのインポート(&I)...|アプリケーションの終了(&X)"));
+    EXPECT_TRUE(Frame()->Action(Cmd::CsvImport)->isEnabled());
 }
 
 TEST_F(AppTest, EnablingFollowsTheSelection) {
@@ -224,6 +255,7 @@ TEST_F(AppTest, ToolbarStatusTextsAndAccelerators) {
         {Cmd::About, "プログラム情報、バージョン、著作権を表示します。", "バージョン情報"},
         {Cmd::Manual, "マニュアル(PDFファイル)を開きます。", nullptr},
         {Cmd::WindowArrange, "ウィンドウの下部にアイコンを整列", "アイコンの整列"},
+        {Cmd::CsvImport, "CSV ファイルをリストへインポート", "インポート"},
     };
     for (const auto& t : texts) {
         EXPECT_EQ(Frame()->Action(t.id)->statusTip(), QString::fromUtf8(t.status)) << t.id;

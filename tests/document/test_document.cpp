@@ -10,8 +10,10 @@
 
 #include <QSignalSpy>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -254,6 +256,28 @@ TEST_F(DocumentTest, SaveAllModifiedAsksEachModifiedPhonebookUntilCancel) {
     (void)b;
 }
 
+// Files written by this process may grow no further than limit bytes for the scope, and a write beyond fails
+// (instead of ending the process): a full disk, whoever the tests run as.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower{limit, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
 TEST_F(DocumentTest, FailedWriteKeepsTheOldFileAndTheModifiedFlag) {
     WriteFileBytes(dir.file("keep.csv"), "0001,A,\xB1\r\n");
     CUtilityDoc* document = manager.OpenDocumentFile(Path("keep.csv"));
@@ -261,14 +285,45 @@ TEST_F(DocumentTest, FailedWriteKeepsTheOldFileAndTheModifiedFlag) {
     document->Store().AddEntry(Entry(2, "B", "\xB2"));
     document->SetModifiedFlag();
 
-    // A directory that does not exist: the new file cannot be written.
-    FileDialogService::QueuePath(Path("no/such/dir/new.csv"));
-    EXPECT_FALSE(manager.DoSave(document, true));
+    {
+        ScopedFileSizeLimit full(8); // the new content does not fit
+        EXPECT_FALSE(manager.DoFileSave(document));
+    }
     EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::WriteFailedCaption, Ids::WriteFailedText}}));
     EXPECT_EQ(LastMessage().icon, Icon::Error);
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(document->GetTitle(), QStringLiteral("keep.csv"));
-    EXPECT_EQ(ReadFileBytes(dir.file("keep.csv")), "0001,A,\xB1\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.file("keep.csv")), "0001,A,\xB1\r\n") << "the old file stays whole";
+    EXPECT_EQ(FileDialogService::SaveCalls(), 0) << "a writable file is saved in place";
+}
+
+TEST_F(DocumentTest, SaveOfAReadOnlyOrVanishedFileAsksForANewName) {
+    for (bool vanished : {false, true}) {
+        MessageService::ClearShown();
+        WriteFileBytes(dir.file("old.csv"), "0001,A,\xB1\r\n");
+        CUtilityDoc* document = manager.OpenDocumentFile(Path("old.csv"));
+        ASSERT_NE(document, nullptr);
+        document->SetModifiedFlag();
+        if (vanished) {
+            std::filesystem::remove(dir.file("old.csv"));
+        } else {
+            std::filesystem::permissions(dir.file("old.csv"), std::filesystem::perms::owner_read);
+        }
+        const int calls = FileDialogService::SaveCalls();
+        FileDialogService::QueuePath(QString()); // Save As cancelled: nothing happens, no message
+        EXPECT_FALSE(manager.DoFileSave(document)) << vanished;
+        EXPECT_EQ(FileDialogService::SaveCalls(), calls + 1) << vanished;
+        EXPECT_EQ(FileDialogService::LastSuggestedName(), Path("old.csv"));
+        EXPECT_TRUE(Messages().empty()) << vanished;
+        EXPECT_TRUE(document->IsModified());
+
+        FileDialogService::QueuePath(Path("new.csv"));
+        EXPECT_TRUE(manager.DoFileSave(document)) << vanished;
+        EXPECT_EQ(document->GetTitle(), QStringLiteral("new.csv"));
+        EXPECT_FALSE(document->IsModified());
+        manager.CloseDocument(document);
+        std::filesystem::remove(dir.file("old.csv"));
+    }
 }
 
 TEST_F(DocumentTest, StoreWithoutDatabaseFailsTheSaveWithOneMessage) {
@@ -287,10 +342,15 @@ TEST_F(DocumentTest, StoreWithoutDatabaseFailsTheSaveWithOneMessage) {
 }
 
 TEST_F(DocumentTest, SeparatorFollowsTheExactExtension) {
+    std::filesystem::create_directory(dir.file("dir.csv"));
     const std::pair<const char*, bool> cases[] = {{"a.csv", true},  {"a.CSV", false}, {"a.Csv", false},
                                                   {"a.txt", false}, {"acsv", false},  {"dir.csv/a", false}};
-    for (const auto& [path, comma] : cases) {
-        EXPECT_EQ(CUtilityDoc::IsCommaPath(QString::fromLatin1(path)), comma) << path;
+    CUtilityDoc* document = manager.OnFileNew();
+    ASSERT_NE(document, nullptr);
+    document->Store().AddEntry(Entry(1, "A", "\xB1"));
+    for (const auto& [name, comma] : cases) {
+        ASSERT_TRUE(document->OnSaveDocument(Path(name))) << name;
+        EXPECT_EQ(ReadFileBytes(dir.file(name)), comma ? "0001,A,\xB1,,,,1\r\n" : "0001\tA\t\xB1\t\t\t\t1\r\n") << name;
     }
 }
 

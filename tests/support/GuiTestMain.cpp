@@ -8,6 +8,7 @@
 #include "desktop/DialogService.h"
 #include "desktop/FileDialogService.h"
 #include "desktop/MessageService.h"
+#include "desktop/Translations.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    InstallJapaneseTranslations(application);
     TempDir work;
     CDbPhoneCtrl::SetDefaultWorkDirectory(work.path());
     MessageService::SetTestMode(true);

@@ -432,6 +432,20 @@ TEST_F(ViewTest, ContextMenuItemsAndStates) {
     EXPECT_FALSE(item(Cmd::NumberOrder)->isChecked());
 }
 
+TEST_F(ViewTest, ARightClickOnTheListOrItsHeaderOpensTheContextMenu) {
+    Add(1, "\xB1");
+    view->OnUpdate();
+    auto* menu = view->findChild<QMenu*>(QStringLiteral("contextMenu"));
+    ASSERT_NE(menu, nullptr);
+    for (QWidget* source :
+         {static_cast<QWidget*>(view->NumberList()->horizontalHeader()), static_cast<QWidget*>(view->NumberList())}) {
+        menu->hide();
+        emit source->customContextMenuRequested(QPoint(20, 5));
+        EXPECT_TRUE(menu->isVisible()) << source->metaObject()->className();
+    }
+    menu->hide();
+}
+
 TEST_F(ViewTest, StoreWithoutDatabaseLeavesNoRowsAfterARefresh) {
     // A document whose store found no slot holds no entries: rows of an earlier fill do not stay.
     std::vector<std::unique_ptr<CDbPhoneCtrl>> others;

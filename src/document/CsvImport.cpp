@@ -1,0 +1,5 @@
+#include "document/CsvImport.h"
+
+void CsvImport::Run(QWidget* /*owner*/) {
+    (void)document_;
+}

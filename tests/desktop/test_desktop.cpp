@@ -1,0 +1,115 @@
+#include "support/GuiTest.h"
+#include "support/TempDir.h"
+
+#include "desktop/ClipboardService.h"
+#include "desktop/DialogService.h"
+#include "desktop/FileDialogService.h"
+#include "desktop/MessageService.h"
+#include "res/ResourceIds.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class DesktopTest : public GuiTest {};
+
+TEST_F(DesktopTest, QtsOwnButtonsAndDialogsSpeakJapanese) {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8("はい(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QString::fromUtf8("いいえ(&N)"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("キャンセル"));
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QString::fromUtf8("OK"));
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("キャンセル"));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QString::fromUtf8("開く(&O)"));
+}
+
+TEST_F(DesktopTest, TheAllFilesFilterShowsEveryFileAndKeepsTheTypedName) {
+    TempDir dir;
+    WriteFileBytes(dir.file("book.csv"), "");
+    WriteFileBytes(dir.file("README"), "");
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(FileDialogService::FilterText(FileDialogService::Filter::Phonebook));
+    FileDialogService::ShowEveryFileUnderAllFiles(dialog);
+    dialog.setDirectory(QString::fromStdString(dir.path()));
+    dialog.selectFile(QStringLiteral("book.csv"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), QString::fromUtf8("CSV ファイル (*.csv)"));
+    EXPECT_EQ(types->itemText(1), QString::fromUtf8("すべてのファイル (*.*)"));
+
+    // As the user picks the entry from the list.
+    types->setCurrentIndex(1);
+    emit types->activated(1);
+    emit types->textActivated(types->itemText(1));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameFilters(), QStringList{QStringLiteral("*")}) << "a name without a dot shows too";
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("book.csv"));
+}
+
+TEST_F(DesktopTest, MessagesCarryAPrefixAndDetailText) {
+    MessageService::Message message;
+    message.captionId = Ids::BadFileCaption;
+    message.textId = Ids::BadFileText;
+    message.icon = MessageService::Icon::Error;
+    message.prefix = QStringLiteral("tel.csv");
+    message.detail = QStringLiteral("line 3");
+    MessageService::Show(message);
+    ASSERT_EQ(MessageService::ShownMessages().size(), 1u);
+    EXPECT_TRUE(LastMessage().text.startsWith(QStringLiteral("tel.csv")));
+    EXPECT_TRUE(LastMessage().text.endsWith(QString::fromUtf8("ご確認ください。")));
+    EXPECT_EQ(LastMessage().detail, QStringLiteral("line 3"));
+}
+
+TEST_F(DesktopTest, DialogsRunTheirHandlerAndEndAsEscapeWithoutOne) {
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("someDialog"));
+    DialogService::QueueHandler([](QDialog& shown) {
+        EXPECT_TRUE(shown.isVisible()) << "shown as for the user";
+        shown.accept();
+    });
+    EXPECT_EQ(DialogService::Exec(dialog), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(DialogService::Exec(dialog), QDialog::Rejected) << "no handler: closed as Escape closes it";
+    EXPECT_EQ(DialogService::ShownDialogs(),
+              (std::vector<QString>{QStringLiteral("someDialog"), QStringLiteral("someDialog")}));
+}
+
+TEST_F(DesktopTest, TheClipboardCanBeFilledOrMadeToFail) {
+    ClipboardService& clipboard = ClipboardService::Instance();
+    QSignalSpy changed(&clipboard, &ClipboardService::changed);
+    EXPECT_EQ(clipboard.MimeData(), nullptr);
+    OfferClipboardText(QStringLiteral("text"));
+    ASSERT_NE(clipboard.MimeData(), nullptr);
+    EXPECT_EQ(clipboard.MimeData()->text(), QStringLiteral("text"));
+    EXPECT_EQ(changed.count(), 1);
+
+    clipboard.FailNextCopy();
+    auto data = std::make_unique<QMimeData>();
+    data->setText(QStringLiteral("other"));
+    EXPECT_FALSE(clipboard.SetMimeData(std::move(data)));
+    EXPECT_EQ(clipboard.MimeData()->text(), QStringLiteral("text")) << "a failed copy leaves the clipboard as it was";
+    EXPECT_EQ(changed.count(), 1);
+}
+
+} // namespace
