@@ -1,27 +1,12 @@
 #include "app/CAboutDlg.h"
 
+#include "desktop/DialogUnits.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "res/ToolbarIcons.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-// Dialog units: a quarter of the average character width across, an eighth of the font height down.
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFontMetrics& metrics) : x_(metrics.averageCharWidth()), y_(metrics.height()) {}
-    QRect Rect(int x, int y, int w, int h) const { return QRect(x * x_ / 4, y * y_ / 8, w * x_ / 4, h * y_ / 8); }
-
-private:
-    int x_;
-    int y_;
-};
-
-} // namespace
 
 QString CAboutDlg::VersionText() {
     return StringTable::Text(Ids::VersionText) + QString::asprintf("%d.%02d", PB_VERSION_MAJOR, PB_VERSION_MINOR);

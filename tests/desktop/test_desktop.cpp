@@ -1,6 +1,7 @@
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 
+#include "desktop/BlockingWork.h"
 #include "desktop/ClipboardService.h"
 #include "desktop/DialogService.h"
 #include "desktop/FileDialogService.h"
@@ -18,6 +19,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -110,6 +117,40 @@ TEST_F(DesktopTest, TheClipboardCanBeFilledOrMadeToFail) {
     EXPECT_FALSE(clipboard.SetMimeData(std::move(data)));
     EXPECT_EQ(clipboard.MimeData()->text(), QStringLiteral("text")) << "a failed copy leaves the clipboard as it was";
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(DesktopTest, BlockingWorkKeepsTheEventLoopTurningAndHoldsTheInput) {
+    QLineEdit edit;
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    std::atomic<bool> release{false};
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 3) {
+            QTest::keyClicks(&edit, QStringLiteral("typed")); // the user types while the step runs
+            release = true;
+        }
+    });
+    timer.start();
+    const auto uiThread = std::this_thread::get_id();
+    std::thread::id workThread;
+    EXPECT_FALSE(BlockingWork::Running());
+    BlockingWork::Run([&] {
+        workThread = std::this_thread::get_id();
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EXPECT_NE(workThread, uiThread) << "the step runs off the user-interface thread";
+    EXPECT_GE(ticks, 3) << "timers and posted events go on during the step";
+    EXPECT_TRUE(edit.text().isEmpty()) << "input during the step is swallowed";
+    QTest::keyClicks(&edit, QStringLiteral("after"));
+    EXPECT_EQ(edit.text(), QStringLiteral("after"));
+
+    EXPECT_THROW(BlockingWork::Run([] { throw std::runtime_error("engine"); }), std::runtime_error);
 }
 
 } // namespace
