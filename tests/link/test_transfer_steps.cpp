@@ -331,6 +331,10 @@ TEST_F(TransferSteps, DownloadFailures) {
         {"silent after the request", {.stallAfterFrame = 1}, LinkResult::NoAnswer},
         {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::NoAnswer},
         {"the line gone after frame 1", {.vanishAfterFrame = 1}, LinkResult::NoAnswer},
+        {"frame 3 in two bursts", {.splitFrame = 3}, LinkResult::WrongAnswer},
+        {"frame 1 in two bursts", {.splitFrame = 1}, LinkResult::NoAnswer},
+        {"frame 3 late", {.lateFrame = 3}, LinkResult::NoAnswer},
+        {"frame 3 only a little late", {.lateFrame = 3, .lateMs = 2900}, LinkResult::Success},
     };
     for (const auto& c : cases) {
         transport->reads.clear();
@@ -338,6 +342,7 @@ TEST_F(TransferSteps, DownloadFailures) {
         Terminal(c.options);
         PrepareTerminal();
         EXPECT_EQ(link->RunDownload(), c.expected) << c.what;
+        EXPECT_EQ(terminal->Violations(), std::vector<std::string>{}) << c.what;
     }
 }
 
@@ -430,21 +435,27 @@ TEST_F(TransferSteps, UploadAnswers) {
     }
 }
 
-TEST_F(TransferSteps, UploadFailuresAgainstTheTerminal) {
+TEST_F(TransferSteps, UploadAgainstMisbehavingTerminals) {
     struct {
+        const char* what;
         TermSimOptions options;
         int expected;
     } cases[] = {
-        {{.refuseFrame = 4}, LinkResult::FrameRefused},
-        {{.stallAfterFrame = 4}, LinkResult::NoAnswer},
-        {{.vanishAfterFrame = 4}, LinkResult::NoAnswer},
+        {"frame 4 refused", {.refuseFrame = 4}, LinkResult::FrameRefused},
+        {"frame 4 refused, saying more follows", {.refuseFrame = 4, .refusalFlagged = true}, LinkResult::FrameRefused},
+        {"frame 4 answered late", {.lateFrame = 4}, LinkResult::NoAnswer},
+        // The first half is an answer too short to hold a refusal; from there each answer is one frame late.
+        {"frame 4 answered in two bursts", {.splitFrame = 4}, LinkResult::Success},
+        {"silent after frame 4", {.stallAfterFrame = 4}, LinkResult::NoAnswer},
+        {"the line gone after frame 4", {.vanishAfterFrame = 4}, LinkResult::NoAnswer},
     };
     for (const auto& c : cases) {
         transport->reads.clear();
         transport->lineLost = false;
         Terminal(c.options);
         PrepareTerminal();
-        EXPECT_EQ(link->RunUpload(), c.expected);
+        EXPECT_EQ(link->RunUpload(), c.expected) << c.what;
+        EXPECT_EQ(terminal->Violations(), std::vector<std::string>{}) << c.what;
     }
 }
 
