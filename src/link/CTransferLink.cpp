@@ -326,10 +326,10 @@ int CTransferLink::ReceiveDataFrame(std::string_view text, bool answerExpected) 
         }
     }
 
-    // Anything but a block of "pdata.bin" where the file goes on: a whole 1024-byte block with more to
-    // follow, or a last block that ends the image exactly. A refusal's frame passes the length and checksum
-    // tests, and some terminals send it with more-follows set: taken for data, it would be acknowledged
-    // again and again.
+    // Only a block of "pdata.bin" is data: a whole 1024-byte block with more to follow, or a last block that
+    // ends the image exactly. Anything else is a refusal (REJ, ERROR) or a wrong answer. A refusal's frame
+    // passes the length and checksum tests, and a terminal may set its more-follows byte: taken for data, it
+    // would be acknowledged again and again.
     auto notABlock = [this, answer] {
         if (IsRefusal(answer)) {
             return LinkResult::RequestRefused;
