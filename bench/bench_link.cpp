@@ -6,16 +6,15 @@
 #include "link/CTransferLink.h"
 #include "link/LinkFrame.h"
 #include "platform/Event.h"
+#include "support/TempDir.h"
 #include "termsim/TermSim.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <random>
 #include <span>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -69,18 +68,12 @@ double UploadFloorMs(const DeviceImage& image) {
 
 void RunTransfer(benchmark::State& state, int direction) {
     const DeviceImage image = Image();
-    char dir[] = "/tmp/pbbench-XXXXXX";
-    if (!mkdtemp(dir)) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
+    TempDir dir;
     TermSimOptions options;
-    options.imagePath = std::string(dir) + "/pdata.bin";
+    options.imagePath = dir.file("pdata.bin");
     options.throttle = true;
     if (direction == CTransferLink::kDownload) {
-        FILE* f = std::fopen(options.imagePath.c_str(), "wb");
-        std::fwrite(image.data(), 1, image.size(), f);
-        std::fclose(f);
+        WriteFileBytes(options.imagePath, std::string(image.begin(), image.end()));
     }
     TermSim sim(options);
     std::string error;
@@ -120,8 +113,6 @@ void RunTransfer(benchmark::State& state, int direction) {
         state.counters["ratio"] = ms / floorMs;
     }
     sim.Stop();
-    std::remove(options.imagePath.c_str());
-    rmdir(dir);
 }
 
 void BM_DownloadAt115200(benchmark::State& state) {

@@ -4,18 +4,30 @@
 #include "link/LinkTransport.h"
 #include "platform/Event.h"
 
+#include <condition_variable>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 
 // The device link of one phonebook: the transfer channel, the DeviceImage, the TransferWorker thread with its
 // stop, download-start and upload-start events, the CancelEvent, and every step of the transfer protocol.
-// StartTransfer, StopLink and RestartTerminal run on the owner's thread (the user-interface thread, or the
-// command line's main thread); Cancel on any thread; the worker runs RunDownload and RunUpload and reports
-// progress and the end through the report callback, called on the worker thread.
+//
+// Threads: one owner thread (the user-interface thread, or the command line's main thread) calls everything
+// but Cancel, which any thread may call. The worker runs RunDownload and RunUpload and reports progress and
+// the end through the report callback, on the worker thread.
+//
+// A transfer as the owner runs it:
+//   1. SetReportCallback, then StartTransfer. Busy: another transfer has not been stopped; touch nothing
+//      else. Any other code but 0: call StopLink (the port may be open), show the failure.
+//   2. Reports arrive on the worker: any number of kProgress, then exactly one kDownloadEnded or
+//      kUploadEnded with the result. Hand them to the owner's thread (post them); do not block in them.
+//   3. On the end (on the owner's thread): StopLink, then read Image() after a download.
+// Going away while a transfer runs: DetachReports (or the destructor, which does it first), so that no
+// report reaches an owner that is being destroyed.
 class CTransferLink {
 public:
     enum Direction { kUpload = 0, kDownload = 1 };
@@ -29,33 +41,49 @@ public:
 
     using ReportCallback = std::function<void(int code, int value)>;
     // Fills an image cleared to zero bytes from the phonebook (the store's WriteDeviceImage): 0 on success.
+    // It may throw; that counts as a failure.
     using FillImage = std::function<int(DeviceImage& image)>;
 
     CTransferLink();
     // Runs the steps on the given channel (tests script one).
     explicit CTransferLink(std::unique_ptr<LinkTransport> channel);
-    // Stops a running transfer first: the worker ends after its current frame.
+    // Detaches the report callback first, so a transfer still running reports nothing more, then stops it
+    // as StopLink does. Not from inside a report.
     ~CTransferLink();
     CTransferLink(const CTransferLink&) = delete;
     CTransferLink& operator=(const CTransferLink&) = delete;
 
     // A port path that replaces the search for the terminal's USB hardware id (the program's --port).
     void SetPortOverride(std::string path) { portOverride_ = std::move(path); }
-    // Set before StartTransfer; it is called until StopLink returns.
-    void SetReportCallback(ReportCallback callback) { report_ = std::move(callback); }
+    // Replaces the report callback (an empty one reports nowhere). When it returns, the previous callback
+    // is not running and will not be called again, unless it is called from inside that callback itself
+    // (which then finishes as it would have). Any thread.
+    void SetReportCallback(ReportCallback callback);
+    // SetReportCallback({}): when it returns, no report is running and none will come.
+    void DetachReports() { SetReportCallback({}); }
     // Called on the owner's thread around the wake-up: the preparing notice is shown, then closed.
     void SetPreparingHooks(std::function<void()> show, std::function<void()> close);
 
-    // Prepares the terminal and starts the worker on a download (kDownload) or an upload (kUpload, the
-    // image filled by fill). A LinkResult: 0 started; otherwise the caller calls StopLink. While a previous
-    // transfer has not been stopped, 8 without touching anything.
+    // Prepares the terminal and starts the worker on a download (kDownload) or an upload (kUpload, with the
+    // image filled by fill before the worker starts). A LinkResult:
+    //   0      started: the end will be reported; the owner then calls StopLink.
+    //   Busy   a previous transfer has not been stopped yet (its end report may still be on its way).
+    //          Nothing was touched: do NOT call StopLink for this code, and show no failure for it; the
+    //          previous transfer's own end report still comes and is handled as usual.
+    //   other  the start failed and no worker runs; the caller calls StopLink (the port may be open).
     int StartTransfer(int direction, const FillImage& fill = {});
-    // Stops the worker, sends the EndFrame, waits 500 ms and closes the port. After every StartTransfer.
+    // Stops the worker, sends the EndFrame, waits 500 ms and closes the port; after every StartTransfer but
+    // Busy. A worker inside a transfer ends it at once: its pauses and its wait for an answer end on the
+    // stop (it reports 10, Cancelled), so waiting for it takes no more than 2000 ms; whole, StopLink takes
+    // that plus the 500 ms after the EndFrame, and any report callback that is running must return first.
+    // Called from inside a report (on the worker thread), it only asks the worker to stop: the transfer
+    // ends at once with 10 and no new one starts, but the port stays open and Busy() stays true until the
+    // owner calls StopLink on its own thread, which then finishes the job.
     void StopLink();
     // The progress dialog's cancel: the transfer ends with 10 after its current frame. From another thread
     // during StartTransfer, it also ends the wake-up (StartTransfer then returns 10).
     void Cancel() { cancelEvent_.Set(); }
-    // True from a StartTransfer that created the worker until StopLink.
+    // True from a StartTransfer that created the worker until StopLink on the owner's thread. Owner's thread.
     bool Busy() const { return worker_.joinable(); }
 
     // Read it once the end was reported, or before a transfer.
@@ -78,22 +106,34 @@ public:
 private:
     static int FindPort(LinkTransport& channel, const std::string& portOverride, std::string& name);
     int WakeUp();
+    // A fixed pause of the worker's steps: false when the link is stopping (the step then ends with 10).
+    bool Pause(int ms);
+    void RequestStop();
     void TransferWorker();
     void Report(int code, int value);
 
     std::unique_ptr<LinkTransport> channel_;
     std::string portOverride_;
-    DeviceImage image_{};
     int uploadTotal_ = 0;
     int uploadSent_ = 0;
     int uploadBlockStart_ = 0;
     int receivePosition_ = 0; // where the next received payload goes in the image
-    ReportCallback report_;
     std::function<void()> showPreparing_;
     std::function<void()> closePreparing_;
+
+    std::mutex reportLock_;
+    std::condition_variable reportDone_;
+    ReportCallback report_;  // under reportLock_
+    bool reporting_ = false; // a callback runs, on reportingThread_
+    std::thread::id reportingThread_;
+
     platform::Event stopEvent_{platform::Event::Mode::Auto};
     platform::Event downloadStart_{platform::Event::Mode::Auto};
     platform::Event uploadStart_{platform::Event::Mode::Auto};
     platform::Event cancelEvent_{platform::Event::Mode::Auto};
+    // Set by StopLink while the worker is asked to end: pauses and reads on the channel end at once.
+    platform::Event stopping_{platform::Event::Mode::Manual};
     std::thread worker_;
+    // Last, so that a write past its end leaves the object and a sanitizer sees it (the download fuzzer).
+    DeviceImage image_{};
 };

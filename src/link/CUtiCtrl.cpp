@@ -29,19 +29,19 @@ CUtiCtrl::~CUtiCtrl() {
 int CUtiCtrl::FindDevicePort(std::string& name) {
     name.clear();
     if (osClass_ < 7) {
-        return 11;
+        return kSystemTooOld;
     }
     auto ports = platform::ListUsbSerialPorts(sysfsRoot_);
     if (!ports) {
-        return 10;
+        return kPortNotFound;
     }
     for (const auto& port : *ports) {
         if (SameIdIgnoringCase(port.hardwareId, kHardwareId)) {
             name = port.devicePath; // the first terminal found wins
-            return 9;
+            return kPortFound;
         }
     }
-    return 10;
+    return kPortNotFound;
 }
 
 int CUtiCtrl::Open(const std::string& name) {
@@ -53,7 +53,7 @@ int CUtiCtrl::Open(const std::string& name) {
     SetReceiveCallback([arrived] { arrived->Set(); });
     if (OpenPort(name) != 0) {
         dataArrived_.reset();
-        return 1;
+        return kPortNotOpened;
     }
     if (SetFlowControl(1) == 0 && SetTimeouts(20, 1, 0, 0, 0) == 0) {
         return 0;
@@ -64,9 +64,16 @@ int CUtiCtrl::Open(const std::string& name) {
 int CUtiCtrl::Read(int& count, std::uint8_t* buffer, int timeoutMs) {
     // After the line is gone nothing can arrive: what is still queued is delivered, then 5 at once, the code
     // of a terminal that does not answer (a pulled cable is not a wrong answer).
-    if (!LineLost() && (!dataArrived_ || !dataArrived_->Wait(timeoutMs))) {
-        count = 0;
-        return 5;
+    if (!LineLost()) {
+        int signalled = -1;
+        if (dataArrived_) {
+            signalled = stopSignal_ ? platform::Event::WaitAny({dataArrived_.get(), stopSignal_}, timeoutMs)
+                                    : (dataArrived_->Wait(timeoutMs) ? 0 : -1);
+        }
+        if (signalled != 0) {
+            count = 0;
+            return 5;
+        }
     }
     if (ReadQueued(count, buffer) == 0) {
         return 0;

@@ -13,8 +13,6 @@
 class CUtiCtrl : public CWCommCtrl, public LinkTransport {
 public:
     static constexpr const char* kHardwareId = "USB\\VID_075E&PID_0029";
-    static constexpr int kEventNotCreated = 32769;
-    static constexpr int kSettingsRefused = 32770;
 
     CUtiCtrl();
     ~CUtiCtrl() override;
@@ -26,6 +24,7 @@ public:
     int WriteText(std::string_view text) override;
     int ClosePort() override;
     bool LineLost() const override { return CWCommCtrl::LineLost(); }
+    void SetStopSignal(platform::Event* stopping) override { stopSignal_ = stopping; }
 
     // Where FindDevicePort looks for sysfs ("" the real root); tests give a tree of their own.
     void SetSysfsRoot(std::string root) { sysfsRoot_ = std::move(root); }
@@ -34,6 +33,7 @@ public:
 
 private:
     std::unique_ptr<platform::Event> dataArrived_; // from Open to ClosePort; set once per chunk queued
+    platform::Event* stopSignal_ = nullptr;
     std::string sysfsRoot_;
     int osClass_;
 };

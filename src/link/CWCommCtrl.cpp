@@ -54,7 +54,6 @@ int CWCommCtrl::Attempt() {
         return 1;
     }
     stopEvent_ = std::make_unique<platform::Event>(platform::Event::Mode::Manual);
-    readerEnded_ = std::make_unique<platform::Event>(platform::Event::Mode::Auto);
     writeRequest_ = std::make_unique<platform::Event>(platform::Event::Mode::Auto);
     {
         std::lock_guard lock(sendLock_);
@@ -114,7 +113,6 @@ int CWCommCtrl::Close() {
         }
     }
     stopEvent_.reset();
-    readerEnded_.reset();
     writeRequest_.reset();
     open_ = false;
     return result;
@@ -176,15 +174,9 @@ int CWCommCtrl::SetReceiveCallback(std::function<void()> callback) {
     return 0;
 }
 
-void CWCommCtrl::OnReceive(int /*count*/) {
+void CWCommCtrl::OnReceive() {
     if (receiveCallback_) {
         receiveCallback_();
-    }
-}
-
-void CWCommCtrl::OnSendDone() {
-    if (sendDoneCallback_) {
-        sendDoneCallback_();
     }
 }
 
@@ -254,14 +246,6 @@ void CWCommCtrl::ReaderThread() {
             }
             if (outDone >= outCount) {
                 out.reset();
-                bool empty;
-                {
-                    std::lock_guard lock(sendLock_);
-                    empty = SendQueue.IsEmpty();
-                }
-                if (empty) {
-                    OnSendDone();
-                }
             }
         }
         if (have > 0) {
@@ -270,7 +254,7 @@ void CWCommCtrl::ReaderThread() {
             bool overdue = total > 0 && now - firstByte >= std::chrono::milliseconds(total);
             if (quiet || overdue || lost || have == kReadBufferSize) {
                 QueueReceived(buffer.data(), have);
-                OnReceive(have);
+                OnReceive();
                 have = 0;
             }
         }
@@ -285,7 +269,6 @@ void CWCommCtrl::ReaderThread() {
         // Nothing will arrive any more: wake a Read that waits, so the exchange ends now instead of at its
         // time-out.
         lineLost_ = true;
-        OnReceive(0);
+        OnReceive();
     }
-    readerEnded_->Set();
 }

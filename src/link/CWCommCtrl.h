@@ -16,7 +16,7 @@
 // and write of the port. Callers put bytes into the SendQueue with Write and take received chunks from the
 // ReceiveQueue with ReadQueued; a received chunk ends when the line has been quiet for the read interval.
 // OpenPort and Close run on the owner's thread while nothing else uses the channel; Write and ReadQueued on
-// the one thread that drives the exchange; OnReceive and OnSendDone run on the ReaderThread.
+// the one thread that drives the exchange; the receive callback runs on the ReaderThread.
 class CWCommCtrl {
 public:
     static constexpr int kReadBufferSize = 32768;
@@ -44,21 +44,17 @@ public:
     // 0, or 2 when the port is not open.
     int SetTimeouts(int readInterval, int readTotalMultiplier, int readTotalConstant, int writeTotalMultiplier,
                     int writeTotalConstant);
-    // Callback 1: called on the ReaderThread after received bytes were queued.
+    // Called on the ReaderThread after received bytes were queued. Set it before OpenPort.
     int SetReceiveCallback(std::function<void()> callback);
 
     bool IsOpen() const { return open_.load(); }
     // True once the ReaderThread has ended because the line is gone (cable pulled): nothing more arrives.
     bool LineLost() const { return lineLost_.load(); }
-    const std::string& PortName() const { return portName_; }
-
-protected:
-    virtual void OnReceive(int count);
-    virtual void OnSendDone();
 
 private:
     int Attempt();
     void ReaderThread();
+    void OnReceive();
     void QueueReceived(const std::uint8_t* bytes, int count);
     bool TakeNextSendChunk(std::unique_ptr<std::uint8_t[]>& chunk, int& count);
 
@@ -71,13 +67,11 @@ private:
     std::atomic<int> readTotalConstant_{0};
 
     std::unique_ptr<platform::Event> stopEvent_;
-    std::unique_ptr<platform::Event> readerEnded_;
     std::unique_ptr<platform::Event> writeRequest_;
     std::mutex sendLock_;
     std::mutex receiveLock_;
     std::thread readerThread_;
     std::function<void()> receiveCallback_;
-    std::function<void()> sendDoneCallback_;
     CWDataQueue ReceiveQueue;
     CWDataQueue SendQueue;
 };

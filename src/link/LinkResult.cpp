@@ -16,8 +16,6 @@ const char* LinkResultText(int code) {
         return "the terminal refused a data frame";
     case LinkResult::WorkerNotCreated:
         return "the transfer thread could not be created";
-    case LinkResult::WorkerNotSignalled:
-        return "the transfer thread could not be started";
     case LinkResult::Cancelled:
         return "cancelled";
     case LinkResult::PhonebookLocked:
@@ -28,6 +26,8 @@ const char* LinkResultText(int code) {
         return "the terminal refused the request";
     case LinkResult::ImageNotFilled:
         return "the phonebook could not be read for the upload; nothing was sent";
+    case LinkResult::Busy:
+        return "a previous transfer has not been stopped yet";
     default:
         return "unknown link result";
     }

@@ -4,19 +4,32 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class Event;
+}
+
 // What the transfer steps need of the terminal's channel: find its port, open it, blocking reads with a
-// time-out, queued writes, close. CUtiCtrl is the real one; tests script their own. Results are the codes
-// of CUtiCtrl. Called by one thread at a time.
+// time-out, queued writes, close. CUtiCtrl is the real one; tests script their own. Called by one thread at
+// a time.
 class LinkTransport {
 public:
+    // FindDevicePort
+    static constexpr int kPortFound = 9;
+    static constexpr int kPortNotFound = 10;
+    static constexpr int kSystemTooOld = 11;
+    // Open
+    static constexpr int kPortNotOpened = 1;
+    static constexpr int kSettingsRefused = 32770; // the port stays open
+
     virtual ~LinkTransport() = default;
 
-    // 9 found (name set), 10 not found, 11 system too old.
+    // kPortFound (name set; it may still be empty), kPortNotFound or kSystemTooOld.
     virtual int FindDevicePort(std::string& name) = 0;
-    // 0, 1 port not opened, 32769 event not created, 32770 settings refused (the port stays open).
+    // 0, kPortNotOpened or kSettingsRefused.
     virtual int Open(const std::string& name) = 0;
     // Waits up to timeoutMs for the next chunk: 0 delivered (count set), 4 signal without data or not open,
-    // 5 nothing in time (at once when the line is gone). count is the buffer's capacity on entry.
+    // 5 nothing in time (at once when the line is gone or the stop signal is set). count is the buffer's
+    // capacity on entry.
     virtual int Read(int& count, std::uint8_t* buffer, int timeoutMs) = 0;
     // 0 queued, 3 port not open.
     virtual int WriteBytes(int count, const std::uint8_t* bytes) = 0;
@@ -25,4 +38,7 @@ public:
     virtual int ClosePort() = 0;
     // True once the line is gone (the cable was pulled): nothing more can arrive until the port is reopened.
     virtual bool LineLost() const { return false; }
+    // A manual-reset event that, once set, ends a waiting Read at once (the link is stopping); nullptr for
+    // none. Set it before the first Read; the event outlives the channel's use of it.
+    virtual void SetStopSignal(platform::Event* stopping) = 0;
 };

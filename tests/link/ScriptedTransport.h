@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/LinkTransport.h"
+#include "platform/Event.h"
 #include "support/TestClocks.h"
 #include "termsim/TerminalProtocol.h"
 
@@ -45,7 +46,7 @@ public:
         ++readCalls;
         if (reads.empty() || reads.front().dueMs > clock_.NowMs() + timeoutMs) {
             count = 0;
-            if (lineLost && reads.empty()) {
+            if ((lineLost && reads.empty()) || (stopSignal && stopSignal->TryWait())) {
                 return 5; // as the real channel: nothing can come, so no time passes waiting for it
             }
             clock_.Advance(timeoutMs);
@@ -78,6 +79,7 @@ public:
         return WriteBytes(static_cast<int>(text.size()), reinterpret_cast<const std::uint8_t*>(text.data()));
     }
     bool LineLost() const override { return lineLost && reads.empty(); }
+    void SetStopSignal(platform::Event* stopping) override { stopSignal = stopping; }
     int ClosePort() override {
         ++closeCalls;
         isOpen = false;
@@ -108,7 +110,25 @@ public:
     int closeCalls = 0;
     bool isOpen = false;
     bool lineLost = false;
+    platform::Event* stopSignal = nullptr;
 
 private:
     MockClock& clock_;
+};
+
+// Lends a transport to a link: what the link did stays readable after the link is gone.
+class LentTransport : public LinkTransport {
+public:
+    explicit LentTransport(LinkTransport& to) : to_(to) {}
+    int FindDevicePort(std::string& name) override { return to_.FindDevicePort(name); }
+    int Open(const std::string& name) override { return to_.Open(name); }
+    int Read(int& count, std::uint8_t* buffer, int timeoutMs) override { return to_.Read(count, buffer, timeoutMs); }
+    int WriteBytes(int count, const std::uint8_t* bytes) override { return to_.WriteBytes(count, bytes); }
+    int WriteText(std::string_view text) override { return to_.WriteText(text); }
+    int ClosePort() override { return to_.ClosePort(); }
+    bool LineLost() const override { return to_.LineLost(); }
+    void SetStopSignal(platform::Event* stopping) override { to_.SetStopSignal(stopping); }
+
+private:
+    LinkTransport& to_;
 };

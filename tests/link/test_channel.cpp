@@ -1,7 +1,9 @@
 // The serial channel and the terminal's channel on a raw pseudo-terminal that the test plays itself, and
 // the search for the terminal's port on a sysfs tree of directories and relative links.
 
+#include "HoldingClock.h"
 #include "link/CUtiCtrl.h"
+#include "platform/Event.h"
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "support/TestClocks.h"
@@ -178,7 +180,7 @@ TEST(Channel, QuietLineEndsAChunkAndOneReadTakesOneChunk) {
 }
 
 // The waits and pauses below run out on a virtual clock: the line plays no part in them.
-TEST(Channel, ReadTimesOutWithFive) {
+TEST(Channel, AReadOnASilentLineGivesUpAfterItsTimeOut) {
     MockClock clock;
     ScopedClock scoped(clock);
     Line line;
@@ -189,6 +191,30 @@ TEST(Channel, ReadTimesOutWithFive) {
     ReadString(c, 255, 3000, &r);
     EXPECT_EQ(r, 5);
     EXPECT_EQ(clock.NowMs() - start, 3000);
+    c.ClosePort();
+}
+
+TEST(Channel, AWaitingReadEndsWhenTheLinkStops) {
+    HoldingClock clock;
+    clock.Hold(true); // the read's time-out cannot run out: only the stop can end its wait
+    ScopedClock scoped(clock);
+    Line line;
+    CUtiCtrl c;
+    platform::Event stopping(platform::Event::Mode::Manual);
+    c.SetStopSignal(&stopping);
+    ASSERT_EQ(c.Open(line.path()), 0);
+    int r = -1;
+    std::thread reader([&] { ReadString(c, 255, 3000, &r); });
+    const bool waiting = clock.AwaitHeld(1);
+    stopping.Set();
+    reader.join();
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(r, 5);
+    EXPECT_EQ(clock.WaitsRunOut(), 0) << "the wait ran out instead of ending on the stop";
+    // Still stopping: the next read does not wait at all.
+    ReadString(c, 255, 3000, &r);
+    EXPECT_EQ(r, 5);
+    EXPECT_EQ(clock.WaitsRunOut(), 0);
     c.ClosePort();
 }
 

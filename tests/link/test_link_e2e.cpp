@@ -32,6 +32,30 @@ std::string AsString(const DeviceImage& image) {
     return std::string(image.begin(), image.end());
 }
 
+using Names = std::vector<std::string>;
+
+Names Join(Names a, const Names& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What the terminal receives from a transfer that made the given number of requests (a download: the
+// GET_FILE line and the ACKs; an upload: the data frames), closed with the EndFrame when ended.
+Names Session(int direction, int requests, bool ended = true) {
+    Names s = {"AT", "AT*S", "FT_START", "DEL"};
+    if (direction == CTransferLink::kDownload) {
+        s.push_back("GET_FILE");
+        s.insert(s.end(), static_cast<std::size_t>(requests - 1), "ACK");
+    } else {
+        s.push_back("PUT_FILE");
+        s.insert(s.end(), static_cast<std::size_t>(requests), "DATA");
+    }
+    if (ended) {
+        s.push_back("END");
+    }
+    return s;
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -99,6 +123,7 @@ protected:
         }
         if (sim) {
             sim->Stop();
+            EXPECT_EQ(sim->Violations(), Names{}) << "the program broke the protocol";
         }
         EXPECT_EQ(DescriptorCount(), fds_);
     }
@@ -119,6 +144,7 @@ TEST_F(EndToEnd, DownloadBringsTheTerminalsImage) {
     EXPECT_EQ(Transfer(CTransferLink::kDownload), 0);
     EXPECT_EQ(downloaded, image);
     ExpectLinkGone();
+    EXPECT_EQ(sim->Session(), Session(CTransferLink::kDownload, 118));
 }
 
 TEST_F(EndToEnd, UploadThenRestartThenDownloadGivesTheSameBytes) {
@@ -132,25 +158,72 @@ TEST_F(EndToEnd, UploadThenRestartThenDownloadGivesTheSameBytes) {
     EXPECT_EQ(Transfer(CTransferLink::kDownload), 0);
     EXPECT_EQ(downloaded, image);
     ExpectLinkGone();
+    EXPECT_EQ(sim->Session(), Join(Join(Session(CTransferLink::kUpload, 118), {"AT", "!!restart"}),
+                                   Session(CTransferLink::kDownload, 118)));
+}
+
+TEST_F(EndToEnd, ARestartWhoseWakeUpIsNotAnsweredSendsNoRestart) {
+    StartTerminal({.restartSilent = true});
+    DeviceImage image = RandomImage(15);
+    EXPECT_EQ(Transfer(CTransferLink::kUpload, &image), 0);
+    CUtiCtrl restartChannel;
+    CTransferLink::RestartTerminal(restartChannel, sim->DevicePath());
+    EXPECT_FALSE(restartChannel.IsOpen());
+    EXPECT_EQ(Transfer(CTransferLink::kDownload), 0) << "the port is free again";
+    EXPECT_EQ(downloaded, image);
+    ExpectLinkGone();
+    EXPECT_EQ(sim->Session(),
+              Join(Join(Session(CTransferLink::kUpload, 118), {"AT"}), Session(CTransferLink::kDownload, 118)));
 }
 
 TEST_F(EndToEnd, MisbehavingTerminals) {
+    constexpr int kDown = CTransferLink::kDownload;
+    constexpr int kUp = CTransferLink::kUpload;
     DeviceImage image = RandomImage(13);
     struct {
         const char* what;
         TermSimOptions options;
         int direction;
         int expected;
+        Names session;
     } cases[] = {
-        {"phonebook locked", {.locked = true}, CTransferLink::kDownload, LinkResult::PhonebookLocked},
-        {"checksum of frame 5", {.corruptFrame = 5}, CTransferLink::kDownload, LinkResult::WrongAnswer},
-        {"request refused", {.refuseFrame = 1}, CTransferLink::kDownload, LinkResult::NoAnswer},
-        {"download frame 3 refused", {.refuseFrame = 3}, CTransferLink::kDownload, LinkResult::WrongAnswer},
-        {"upload frame 3 refused", {.refuseFrame = 3}, CTransferLink::kUpload, LinkResult::FrameRefused},
-        {"silent after frame 3", {.stallAfterFrame = 3}, CTransferLink::kDownload, LinkResult::NoAnswer},
-        {"silent after upload frame 2", {.stallAfterFrame = 2}, CTransferLink::kUpload, LinkResult::NoAnswer},
-        {"cable pulled after frame 3", {.vanishAfterFrame = 3}, CTransferLink::kDownload, LinkResult::NoAnswer},
-        {"cable pulled after upload frame 3", {.vanishAfterFrame = 3}, CTransferLink::kUpload, LinkResult::NoAnswer},
+        {"phonebook locked", {.locked = true}, kDown, LinkResult::PhonebookLocked, {"AT", "AT*S", "END"}},
+        {"FT_START refused",
+         {.refuseCommand = "FT_START"},
+         kDown,
+         LinkResult::WrongAnswer,
+         {"AT", "AT*S", "FT_START", "END"}},
+        {"DEL refused",
+         {.refuseCommand = "DEL"},
+         kUp,
+         LinkResult::WrongAnswer,
+         {"AT", "AT*S", "FT_START", "DEL", "END"}},
+        {"PUT_FILE refused", {.refuseCommand = "PUT_FILE"}, kUp, LinkResult::NoAnswer, Session(kUp, 0)},
+        {"checksum of frame 5", {.corruptFrame = 5}, kDown, LinkResult::WrongAnswer, Session(kDown, 5)},
+        {"request refused", {.refuseFrame = 1}, kDown, LinkResult::NoAnswer, Session(kDown, 1)},
+        {"download frame 3 refused", {.refuseFrame = 3}, kDown, LinkResult::WrongAnswer, Session(kDown, 3)},
+        {"download frame 3 refused, saying more follows",
+         {.refuseFrame = 3, .refusalFlagged = true},
+         kDown,
+         LinkResult::WrongAnswer,
+         Session(kDown, 3)},
+        {"upload frame 3 refused", {.refuseFrame = 3}, kUp, LinkResult::FrameRefused, Session(kUp, 3)},
+        {"upload frame 3 refused, saying more follows",
+         {.refuseFrame = 3, .refusalFlagged = true},
+         kUp,
+         LinkResult::FrameRefused,
+         Session(kUp, 3)},
+        // 1500 ms of the line's time are 6000 ms of the link's, past its 3000 ms wait.
+        {"download frame 3 late", {.lateFrame = 3, .lateMs = 1500}, kDown, LinkResult::NoAnswer, Session(kDown, 3)},
+        {"answer to upload frame 3 late", {.lateFrame = 3, .lateMs = 1500}, kUp, LinkResult::NoAnswer, Session(kUp, 3)},
+        {"silent after frame 3", {.stallAfterFrame = 3}, kDown, LinkResult::NoAnswer, Session(kDown, 4)},
+        {"silent after upload frame 2", {.stallAfterFrame = 2}, kUp, LinkResult::NoAnswer, Session(kUp, 3)},
+        {"cable pulled after frame 3", {.vanishAfterFrame = 3}, kDown, LinkResult::NoAnswer, Session(kDown, 3, false)},
+        {"cable pulled after upload frame 3",
+         {.vanishAfterFrame = 3},
+         kUp,
+         LinkResult::NoAnswer,
+         Session(kUp, 3, false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,16 +231,18 @@ TEST_F(EndToEnd, MisbehavingTerminals) {
         StartTerminal(c.options, &image);
         EXPECT_EQ(Transfer(c.direction, &image), c.expected);
         ExpectLinkGone();
+        EXPECT_EQ(sim->Session(), c.session);
     }
 }
 
 TEST_F(EndToEnd, CancelEndsTheTransferAfterTheCurrentFrame) {
     DeviceImage image = RandomImage(14);
     StartTerminal({}, &image);
-    cancelAt = 3 * 1024;
+    cancelAt = 3 * 1024; // reported after download frame 3 and after upload frame 4
     EXPECT_EQ(Transfer(CTransferLink::kDownload), LinkResult::Cancelled);
     EXPECT_EQ(Transfer(CTransferLink::kUpload, &image), LinkResult::Cancelled);
     ExpectLinkGone();
+    EXPECT_EQ(sim->Session(), Join(Session(CTransferLink::kDownload, 4), Session(CTransferLink::kUpload, 4)));
 }
 
 TEST_F(EndToEnd, WakeUpLateOrNever) {

@@ -1,10 +1,10 @@
 #include "link/CTransferLink.h"
 #include "link/CWDataQueue.h"
 #include "link/LinkFrame.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -73,8 +73,7 @@ TEST(LinkFrame, EndFrameBytes) {
 }
 
 TEST(LinkFrame, UploadLineCarriesTheLocalTimeStamp) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    ScopedEnv tz("TZ", "UTC");
     std::string line = CTransferLink::UploadLine(1'700'000'000); // 2023-11-14 22:13:20 UTC
     EXPECT_EQ(line, "PUT_FILE<?pdata.bin,120000,20231114221320>\r\n");
     EXPECT_EQ(line.size(), 44u);

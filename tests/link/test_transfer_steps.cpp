@@ -1,18 +1,24 @@
 // The transfer steps against a scripted channel in virtual time: exact bytes, codes and pauses, and the
 // simulated terminal played in-process for whole downloads and uploads.
 
+#include "HoldingClock.h"
 #include "ScriptedTransport.h"
 #include "link/CTransferLink.h"
 #include "link/LinkFrame.h"
 #include "link/LinkResult.h"
 #include "platform/Event.h"
+#include "support/ProcessState.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -30,6 +36,8 @@ Bytes Answer(std::string_view text) {
 Bytes DataFrame(bool more, const Bytes& payload, bool corrupt = false) {
     return TerminalProtocol::Frame(more, payload, corrupt);
 }
+
+const Bytes kEndFrame(LinkFrame::kEndFrame.begin(), LinkFrame::kEndFrame.end());
 
 Bytes Concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -52,9 +60,7 @@ void WriteImageFile(const std::string& path, const DeviceImage& image) {
 class TransferSteps : public ::testing::Test {
 protected:
     TransferSteps() {
-        auto t = std::make_unique<ScriptedTransport>(clock);
-        transport = t.get();
-        link = std::make_unique<CTransferLink>(std::move(t));
+        link = std::make_unique<CTransferLink>(std::make_unique<LentTransport>(scripted));
         link->SetReportCallback([this](int code, int value) {
             std::lock_guard lock(reportsLock);
             reports.emplace_back(code, value);
@@ -90,17 +96,18 @@ protected:
         return values;
     }
 
-    MockClock clock;
+    HoldingClock clock;
     ScopedClock scopedClock{clock};
     TempDir dir;
-    ScriptedTransport* transport = nullptr;
+    ScriptedTransport scripted{clock};
+    ScriptedTransport* transport = &scripted;
     std::unique_ptr<TerminalProtocol> terminal;
     std::mutex reportsLock;
     std::vector<std::pair<int, int>> reports;
     std::unique_ptr<CTransferLink> link; // last: its worker reports into the members above
 };
 
-TEST_F(TransferSteps, PortNotFoundEndsThePreparationWithOneWithoutOpening) {
+TEST_F(TransferSteps, NoTerminalFoundEndsThePreparationWithoutOpening) {
     struct {
         int find;
         std::string name;
@@ -121,8 +128,8 @@ TEST_F(TransferSteps, APortPathReplacesTheSearch) {
     EXPECT_EQ(transport->openedName, "/dev/pts/7");
 }
 
-TEST_F(TransferSteps, AnyOpeningFailureGivesTwo) {
-    for (int code : {1, 32769, 32770}) {
+TEST_F(TransferSteps, AnyOpeningFailureIsAPortOpenFailure) {
+    for (int code : {1, 32770}) {
         transport->openResult = code;
         EXPECT_EQ(link->Prepare(), LinkResult::PortOpenFailed) << code;
     }
@@ -238,6 +245,13 @@ TEST_F(TransferSteps, ReceiveDataFrameTestsLengthAndChecksum) {
         {"no closing flag", truncated, false, LinkResult::WrongAnswer},
         {"REJ as the answer", Answer("REJ\r\n"), true, LinkResult::RequestRefused},
         {"ERROR as the answer", Answer("ERROR\r\n"), true, LinkResult::RequestRefused},
+        // Where a data frame was expected: only a whole block with more to follow is data.
+        {"REJ saying more follows", DataFrame(true, B("REJ\r\n")), false, LinkResult::RequestRefused},
+        {"ERROR saying more follows", DataFrame(true, B("ERROR\r\n")), false, LinkResult::RequestRefused},
+        {"REJ", Answer("REJ\r\n"), false, LinkResult::RequestRefused},
+        {"a short block saying more follows", DataFrame(true, Bytes(1000, 5)), false, LinkResult::WrongAnswer},
+        {"a long block saying more follows", DataFrame(true, Bytes(1025, 5)), false, LinkResult::WrongAnswer},
+        {"OK saying more follows", DataFrame(true, B("OK\r\n")), false, LinkResult::WrongAnswer},
     };
     transport->isOpen = true;
     for (const auto& c : cases) {
@@ -317,6 +331,10 @@ TEST_F(TransferSteps, DownloadFailures) {
         {"silent after the request", {.stallAfterFrame = 1}, LinkResult::NoAnswer},
         {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::NoAnswer},
         {"the line gone after frame 1", {.vanishAfterFrame = 1}, LinkResult::NoAnswer},
+        {"frame 3 in two bursts", {.splitFrame = 3}, LinkResult::WrongAnswer},
+        {"frame 1 in two bursts", {.splitFrame = 1}, LinkResult::NoAnswer},
+        {"frame 3 late", {.lateFrame = 3}, LinkResult::NoAnswer},
+        {"frame 3 only a little late", {.lateFrame = 3, .lateMs = 2900}, LinkResult::Success},
     };
     for (const auto& c : cases) {
         transport->reads.clear();
@@ -324,6 +342,7 @@ TEST_F(TransferSteps, DownloadFailures) {
         Terminal(c.options);
         PrepareTerminal();
         EXPECT_EQ(link->RunDownload(), c.expected) << c.what;
+        EXPECT_EQ(terminal->Violations(), std::vector<std::string>{}) << c.what;
     }
 }
 
@@ -344,9 +363,29 @@ TEST_F(TransferSteps, DownloadCancelledAfterTheCurrentFrame) {
     EXPECT_EQ(transport->writes.size(), 4u); // the request and three ACKs: frame 4 came, then the cancel
 }
 
+TEST_F(TransferSteps, ARefusalEndsTheDownloadWhateverItsMoreFollowsByteSays) {
+    struct {
+        const char* what;
+        TermSimOptions options;
+    } cases[] = {
+        {"REJ", {.refuseFrame = 3}},
+        {"REJ saying more follows", {.refuseFrame = 3, .refusalFlagged = true}},
+    };
+    for (const auto& c : cases) {
+        transport->reads.clear();
+        auto& term = Terminal(c.options);
+        PrepareTerminal();
+        link->Image().fill(0xEE);
+        EXPECT_EQ(link->RunDownload(), LinkResult::WrongAnswer) << c.what;
+        // The request and the ACKs for frames 2 and 3: the refusal is not acknowledged as data.
+        EXPECT_EQ(transport->writes.size(), 3u) << c.what;
+        EXPECT_EQ(std::count(link->Image().begin() + 2048, link->Image().end(), 0), 120000 - 2048) << c.what;
+        EXPECT_EQ(term.Violations(), std::vector<std::string>{}) << c.what;
+    }
+}
+
 TEST_F(TransferSteps, UploadSendsTheImageInFrames) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    ScopedEnv tz("TZ", "UTC");
     clock.SetWallStart(1'700'000'000);
     auto& term = Terminal({});
     PrepareTerminal();
@@ -396,21 +435,27 @@ TEST_F(TransferSteps, UploadAnswers) {
     }
 }
 
-TEST_F(TransferSteps, UploadFailuresAgainstTheTerminal) {
+TEST_F(TransferSteps, UploadAgainstMisbehavingTerminals) {
     struct {
+        const char* what;
         TermSimOptions options;
         int expected;
     } cases[] = {
-        {{.refuseFrame = 4}, LinkResult::FrameRefused},
-        {{.stallAfterFrame = 4}, LinkResult::NoAnswer},
-        {{.vanishAfterFrame = 4}, LinkResult::NoAnswer},
+        {"frame 4 refused", {.refuseFrame = 4}, LinkResult::FrameRefused},
+        {"frame 4 refused, saying more follows", {.refuseFrame = 4, .refusalFlagged = true}, LinkResult::FrameRefused},
+        {"frame 4 answered late", {.lateFrame = 4}, LinkResult::NoAnswer},
+        // The first half is an answer too short to hold a refusal; from there each answer is one frame late.
+        {"frame 4 answered in two bursts", {.splitFrame = 4}, LinkResult::Success},
+        {"silent after frame 4", {.stallAfterFrame = 4}, LinkResult::NoAnswer},
+        {"the line gone after frame 4", {.vanishAfterFrame = 4}, LinkResult::NoAnswer},
     };
     for (const auto& c : cases) {
         transport->reads.clear();
         transport->lineLost = false;
         Terminal(c.options);
         PrepareTerminal();
-        EXPECT_EQ(link->RunUpload(), c.expected);
+        EXPECT_EQ(link->RunUpload(), c.expected) << c.what;
+        EXPECT_EQ(terminal->Violations(), std::vector<std::string>{}) << c.what;
     }
 }
 
@@ -447,32 +492,159 @@ TEST_F(TransferSteps, WorkerRunsTheTransferAndStopLinkEndsTheConnection) {
     });
     ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
     EXPECT_TRUE(link->Busy());
-    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::WorkerNotCreated);
     ASSERT_TRUE(ended.Wait(-1));
     EXPECT_EQ(endCode, CTransferLink::kDownloadEnded);
     EXPECT_EQ(endValue, 0);
     link->StopLink();
     EXPECT_FALSE(link->Busy());
     EXPECT_EQ(link->Image(), image);
-    EXPECT_EQ(transport->writes.back(), Bytes(LinkFrame::kEndFrame.begin(), LinkFrame::kEndFrame.end()));
+    EXPECT_EQ(transport->writes.back(), kEndFrame);
     EXPECT_EQ(transport->closeCalls, 1);
 }
 
-TEST_F(TransferSteps, AnImageTheStoreDidNotFillIsNeverSent) {
+TEST_F(TransferSteps, AnImageTheStoreCouldNotFillIsNeverSent) {
+    struct {
+        const char* what;
+        CTransferLink::FillImage fill;
+    } cases[] = {
+        {"a failure", [](DeviceImage&) { return 1; }},
+        {"an exception", [](DeviceImage&) -> int { throw std::runtime_error("the store cannot be read"); }},
+        {"no store at all", {}},
+    };
+    const int threads = ThreadCount();
+    for (const auto& c : cases) {
+        transport->writes.clear();
+        transport->reads.clear();
+        Terminal({});
+        EXPECT_EQ(link->StartTransfer(CTransferLink::kUpload, c.fill), LinkResult::ImageNotFilled) << c.what;
+        EXPECT_FALSE(link->Busy()) << c.what;
+        EXPECT_EQ(ThreadCount(), threads) << c.what << ": no worker is left running";
+        link->StopLink();
+        std::vector<Bytes> expected = {B("AT\r"), B("AT*S\r"), Framed("FT_START\r\n"), Framed("DEL<**ack**>\r\n"),
+                                       kEndFrame};
+        EXPECT_EQ(transport->writes, expected) << c.what;
+        EXPECT_TRUE(reports.empty()) << c.what;
+    }
+}
+
+TEST_F(TransferSteps, AStartBeforeThePreviousTransferWasStoppedIsBusyAndTouchesNothing) {
     Terminal({});
+    platform::Event atFrame3(platform::Event::Mode::Manual);
+    platform::Event release(platform::Event::Mode::Manual);
+    platform::Event ended(platform::Event::Mode::Manual);
+    std::atomic<int> ends{0};
+    std::atomic<int> endValue{-1};
+    link->SetReportCallback([&](int code, int value) {
+        if (code == CTransferLink::kProgress && value == 3 * 1024) {
+            atFrame3.Set();
+            release.Wait(-1);
+        } else if (code != CTransferLink::kProgress) {
+            endValue = value;
+            ++ends;
+            ended.Set();
+        }
+    });
+    ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
+    ASSERT_TRUE(atFrame3.Wait(-1));
+    link->Cancel(); // the progress dialog closes at once; the worker has yet to report the end
+    const auto writes = transport->writes;
+    const DeviceImage image = link->Image();
     int filled = 0;
     EXPECT_EQ(link->StartTransfer(CTransferLink::kUpload,
                                   [&](DeviceImage&) {
                                       ++filled;
-                                      return 1;
+                                      return 0;
                                   }),
-              LinkResult::ImageNotFilled);
+              LinkResult::Busy);
+    EXPECT_EQ(transport->writes, writes);
+    EXPECT_EQ(transport->openCalls, 1);
+    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(link->Image(), image);
+    EXPECT_TRUE(link->Busy());
+
+    // The previous transfer goes on to its own end, still cancelled, and is stopped once.
+    release.Set();
+    ASSERT_TRUE(ended.Wait(-1));
+    EXPECT_EQ(endValue, LinkResult::Cancelled);
+    EXPECT_EQ(transport->closeCalls, 0);
     link->StopLink();
-    EXPECT_EQ(filled, 1);
-    std::vector<Bytes> expected = {B("AT\r"), B("AT*S\r"), Framed("FT_START\r\n"), Framed("DEL<**ack**>\r\n"),
-                                   Bytes(LinkFrame::kEndFrame.begin(), LinkFrame::kEndFrame.end())};
-    EXPECT_EQ(transport->writes, expected);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(transport->closeCalls, 1);
+    EXPECT_EQ(transport->writes.back(), kEndFrame);
+    EXPECT_EQ(std::count(transport->writes.begin(), transport->writes.end(), kEndFrame), 1);
+}
+
+TEST_F(TransferSteps, StopLinkEndsTheWorkersPauseAtOnce) {
+    struct {
+        const char* what;
+        int direction;
+        std::vector<Bytes> sent; // by the worker before the stop
+    } cases[] = {
+        {"an upload, before its announcement", CTransferLink::kUpload, {}},
+        {"a download, before an ACK", CTransferLink::kDownload, {Framed("GET_FILE<?pdata.bin>\r\n")}},
+    };
+    clock.Hold(true); // a pause ends only when the worker is stopped
+    int held = 0;
+    for (const auto& c : cases) {
+        Terminal({});
+        transport->writes.clear();
+        std::atomic<int> endValue{-1};
+        link->SetReportCallback([&](int code, int value) {
+            if (code != CTransferLink::kProgress) {
+                endValue = value;
+            }
+        });
+        ASSERT_EQ(link->StartTransfer(c.direction, [](DeviceImage&) { return 0; }), 0) << c.what;
+        ASSERT_TRUE(clock.AwaitHeld(++held)) << c.what << ": the worker never paused";
+        const auto start = clock.NowMs();
+        link->StopLink();
+        EXPECT_EQ(clock.NowMs() - start, 500) << c.what << ": only the pause after the EndFrame";
+        EXPECT_EQ(endValue, LinkResult::Cancelled) << c.what;
+        std::vector<Bytes> expected = {B("AT\r"), B("AT*S\r"), Framed("FT_START\r\n"), Framed("DEL<**ack**>\r\n")};
+        expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+        expected.push_back(kEndFrame);
+        EXPECT_EQ(transport->writes, expected) << c.what;
+    }
+    EXPECT_EQ(clock.WaitsRunOut(), 0);
+}
+
+TEST_F(TransferSteps, AStopCalledFromAReportOnlyAsksTheWorkerToStop) {
+    Terminal({});
+    platform::Event ended(platform::Event::Mode::Manual);
+    std::atomic<int> endValue{-1};
+    link->SetReportCallback([&](int code, int value) {
+        if (code == CTransferLink::kProgress && value == 2 * 1024) {
+            link->StopLink(); // on the worker thread: it cannot wait for itself
+        } else if (code != CTransferLink::kProgress) {
+            endValue = value;
+            ended.Set();
+        }
+    });
+    ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
+    ASSERT_TRUE(ended.Wait(-1));
+    EXPECT_EQ(endValue, LinkResult::Cancelled);
+    EXPECT_TRUE(link->Busy()) << "the owner has not stopped the link yet";
+    EXPECT_TRUE(transport->isOpen);
+    EXPECT_EQ(transport->writes.size(), 4u + 2u) << "the request and one ACK, then nothing";
+    link->StopLink();
+    EXPECT_FALSE(link->Busy());
+    EXPECT_EQ(transport->writes.back(), kEndFrame);
+    EXPECT_EQ(transport->closeCalls, 1);
+}
+
+TEST_F(TransferSteps, AReportCanDetachTheReportsItself) {
+    Terminal({});
+    std::atomic<int> count{0};
+    platform::Event detached(platform::Event::Mode::Manual);
+    link->SetReportCallback([&](int, int) {
+        ++count;
+        link->DetachReports(); // must not wait for itself
+        detached.Set();
+    });
+    ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
+    ASSERT_TRUE(detached.Wait(-1));
+    link->StopLink();
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(TransferSteps, StopLinkOnAPortThatNeverOpened) {
@@ -483,16 +655,33 @@ TEST_F(TransferSteps, StopLinkOnAPortThatNeverOpened) {
     EXPECT_EQ(transport->closeCalls, 1);
 }
 
-TEST_F(TransferSteps, DestroyedWhileATransferRuns) {
+TEST_F(TransferSteps, DestroyedWhileATransferRunsLeavesNothingBehind) {
     Terminal({});
+    clock.Hold(true); // the worker stays in its pause before the next ACK until it is stopped
+    const int threads = ThreadCount();
+    std::atomic<bool> destroying{false};
+    std::atomic<int> lateReports{0};
+    platform::Event inTransfer(platform::Event::Mode::Manual);
+    link->SetReportCallback([&](int code, int value) {
+        if (destroying) {
+            ++lateReports;
+        } else if (code == CTransferLink::kProgress && value == 1024) {
+            inTransfer.Set();
+            while (!destroying) { // a report still running when the owner begins to destroy the link
+                std::this_thread::yield();
+            }
+        }
+    });
     ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
-    link.reset(); // stops the worker after its current frame and closes the port
-    std::lock_guard lock(reportsLock);
-    // The stop may come before the worker has taken the start signal: then nothing was reported.
-    if (!reports.empty()) {
-        EXPECT_EQ(reports.back().first, CTransferLink::kDownloadEnded);
-        EXPECT_TRUE(reports.back().second == LinkResult::Cancelled || reports.back().second == 0);
-    }
+    ASSERT_TRUE(inTransfer.Wait(-1));
+    destroying = true;
+    link.reset();
+    EXPECT_EQ(lateReports, 0) << "a report came while the link was being destroyed";
+    EXPECT_EQ(ThreadCount(), threads) << "the worker was left running";
+    EXPECT_EQ(transport->writes.back(), kEndFrame);
+    EXPECT_EQ(transport->closeCalls, 1);
+    EXPECT_FALSE(transport->isOpen);
+    EXPECT_EQ(clock.WaitsRunOut(), 0);
 }
 
 TEST_F(TransferSteps, RestartTerminal) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
-#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <sys/eventfd.h>
@@ -132,18 +132,29 @@ bool TermSim::Send(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+std::vector<std::string> TermSim::Session() const {
+    std::lock_guard lock(protocolLock_);
+    return protocol_ ? protocol_->Session() : std::vector<std::string>{};
+}
+
+std::vector<std::string> TermSim::Violations() const {
+    std::lock_guard lock(protocolLock_);
+    return protocol_ ? protocol_->Violations() : std::vector<std::string>{};
+}
+
 void TermSim::Serve() {
     struct Pending {
         TerminalProtocol::Reply reply;
         Clock::time_point due;
     };
-    std::optional<Pending> pending;
+    // Replies leave in the order they were made; a late one holds back those behind it.
+    std::deque<Pending> pending;
     std::vector<std::uint8_t> buffer(4096);
     for (;;) {
         int timeout = -1;
-        if (pending) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pending->due - Clock::now()).count();
-            timeout = static_cast<int>(std::max<long long>(left, 0));
+        if (!pending.empty()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pending.front().due - Clock::now());
+            timeout = static_cast<int>(std::max<long long>(left.count() + 1, 0));
         }
         pollfd fds[2] = {{lineFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
         if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
@@ -152,7 +163,6 @@ void TermSim::Serve() {
         if (fds[1].revents & POLLIN) {
             return;
         }
-        std::vector<TerminalProtocol::Reply> replies;
         if (fds[0].revents & POLLIN) {
             ssize_t n = read(lineFd_, buffer.data(), buffer.size());
             if (n > 0) {
@@ -160,24 +170,28 @@ void TermSim::Serve() {
                     // The bytes cannot have arrived faster than the line carries them.
                     receiveFreeAt_ = std::max(receiveFreeAt_, Clock::now()) + kByteTime * n;
                 }
-                replies = protocol_->Feed(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
+                std::vector<TerminalProtocol::Reply> replies;
+                {
+                    std::lock_guard lock(protocolLock_);
+                    replies =
+                        protocol_->Feed(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
+                }
+                for (auto& reply : replies) {
+                    auto due = Clock::now() + std::chrono::milliseconds(reply.delayMs);
+                    if (!pending.empty()) {
+                        due = std::max(due, pending.back().due);
+                    }
+                    pending.push_back({std::move(reply), due});
+                }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 return; // the serial device went away
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             return;
         }
-        if (pending && Clock::now() >= pending->due) {
-            replies.insert(replies.begin(), std::move(pending->reply));
-            pending.reset();
-        }
-        for (auto& reply : replies) {
-            if (reply.delayMs > 0) {
-                auto due = Clock::now() + std::chrono::milliseconds(reply.delayMs);
-                reply.delayMs = 0;
-                pending = Pending{std::move(reply), due};
-                continue;
-            }
+        while (!pending.empty() && Clock::now() >= pending.front().due) {
+            TerminalProtocol::Reply reply = std::move(pending.front().reply);
+            pending.pop_front();
             if (options_.throttle) {
                 std::this_thread::sleep_until(receiveFreeAt_);
             }

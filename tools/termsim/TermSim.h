@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     int SlaveFd() const { return slaveFd_; }
     // The image as the terminal holds it now; call after Stop.
     const std::vector<std::uint8_t>& Image() const { return protocol_->Image(); }
+    // What the terminal has received so far, and the program's breaches of the protocol (TerminalProtocol).
+    // Any time; a frame still on its way is not in them yet.
+    std::vector<std::string> Session() const;
+    std::vector<std::string> Violations() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -42,6 +47,7 @@ private:
     void CloseLine();
 
     TermSimOptions options_;
+    mutable std::mutex protocolLock_; // the serving thread feeds the protocol; the owner reads its record
     std::unique_ptr<TerminalProtocol> protocol_;
     std::string devicePath_;
     int lineFd_ = -1;  // the master, or the device

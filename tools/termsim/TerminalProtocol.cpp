@@ -90,17 +90,21 @@ std::vector<TerminalProtocol::Reply> TerminalProtocol::Feed(std::span<const std:
     std::vector<Reply> out;
     for (std::uint8_t b : bytes) {
         if (inFrame_) {
+            if (b == kFlag && !escape_) {
+                if (!frame_.empty()) { // two flags in a row: the second one opens the frame
+                    inFrame_ = false;
+                    HandleFrame(frame_, frameRaw_, out);
+                    frame_.clear();
+                    frameRaw_.clear();
+                }
+                continue;
+            }
+            frameRaw_.push_back(b);
             if (escape_) {
                 frame_.push_back(static_cast<std::uint8_t>(b ^ 0x20));
                 escape_ = false;
             } else if (b == kEscape) {
                 escape_ = true;
-            } else if (b == kFlag) {
-                if (!frame_.empty()) { // two flags in a row: the second one opens the frame
-                    inFrame_ = false;
-                    HandleFrame(frame_, out);
-                    frame_.clear();
-                }
             } else {
                 frame_.push_back(b);
             }
@@ -108,6 +112,7 @@ std::vector<TerminalProtocol::Reply> TerminalProtocol::Feed(std::span<const std:
             inFrame_ = true;
             escape_ = false;
             frame_.clear();
+            frameRaw_.clear();
         } else {
             line_.push_back(static_cast<char>(b));
             if (b == '\r') {
@@ -123,11 +128,26 @@ std::vector<TerminalProtocol::Reply> TerminalProtocol::Feed(std::span<const std:
 }
 
 void TerminalProtocol::Answer(const std::string& text, std::vector<Reply>& out) {
-    Log("-> answer frame " + Readable(Bytes(text)));
-    out.push_back({AnswerFrame(text), 0, false});
+    // A refusal's byte 4 is not examined by the program's rules for answers; some terminals set it.
+    const bool flagged = options_.refusalFlagged && text != "OK\r\n";
+    Log("-> answer frame " + Readable(Bytes(text)) + (flagged ? " (more-follows set)" : ""));
+    out.push_back({Frame(flagged, Bytes(text)), 0, false});
+}
+
+void TerminalProtocol::Violation(const std::string& what, std::vector<Reply>& out, bool answer) {
+    Log("   PROTOCOL VIOLATION: " + what);
+    violations_.push_back(what);
+    if (answer) {
+        Answer("ERROR\r\n", out);
+    }
 }
 
 void TerminalProtocol::HandleLine(const std::string& line, std::vector<Reply>& out) {
+    const std::string name = line == "AT\r"          ? "AT"
+                             : line == "AT*S\r"      ? "AT*S"
+                             : line == "!!restart\r" ? "!!restart"
+                                                     : Readable(Bytes(line));
+    session_.push_back(name);
     if (silent_) {
         Log("<- " + Readable(Bytes(line)) + " (stalled: no answer)");
         return;
@@ -138,17 +158,28 @@ void TerminalProtocol::HandleLine(const std::string& line, std::vector<Reply>& o
         out.push_back({std::vector<std::uint8_t>(text.begin(), text.end()), delayMs, false});
     };
     if (line == "AT\r") {
+        woken_ = true;
+        const bool restarting = restartPending_;
+        restartPending_ = false;
         if (options_.wakeNever) {
             Log("   (never answering the wake-up)");
+        } else if (restarting && options_.restartSilent) {
+            Log("   (not answering the restart's wake-up)");
         } else {
             send("OK\r\n", options_.wakeDelayMs);
         }
     } else if (line == "AT*S\r") {
+        if (!woken_) {
+            Log("   PROTOCOL VIOLATION: AT*S before AT");
+            violations_.push_back("AT*S before AT");
+            send("ERROR\r\n");
+            return;
+        }
         granted_ = !options_.locked;
         send(granted_ ? "OK\r\n" : "ERROR\r\n");
     } else if (line == "!!restart\r") {
         send("!!restart\r\n");
-        granted_ = serviceOpen_ = false;
+        woken_ = granted_ = serviceOpen_ = deleted_ = restartPending_ = false;
         mode_ = Mode::Idle;
         Log("   (restarting)");
     } else {
@@ -156,50 +187,100 @@ void TerminalProtocol::HandleLine(const std::string& line, std::vector<Reply>& o
     }
 }
 
-void TerminalProtocol::HandleFrame(const std::vector<std::uint8_t>& c, std::vector<Reply>& out) {
-    if (c.size() == 6 && c[2] == 0x01) {
+void TerminalProtocol::HandleFrame(const std::vector<std::uint8_t>& c, const std::vector<std::uint8_t>& raw,
+                                   std::vector<Reply>& out) {
+    static const std::vector<std::uint8_t> kEnd = {0x0F, 0x03, 0x01, 0x00, 0xFF, 0x00};
+    if (raw == kEnd) {
         Log("<- EndFrame");
-        serviceOpen_ = granted_ = silent_ = false;
+        session_.push_back("END");
+        serviceOpen_ = granted_ = deleted_ = silent_ = false;
         mode_ = Mode::Idle;
         return;
     }
-    if (silent_) {
-        Log("<- frame (stalled: no answer)");
+    if (c.size() >= 3 && c[2] == 0x01) {
+        session_.push_back("malformed EndFrame");
+        Violation("a malformed EndFrame", out, false);
         return;
     }
     std::size_t length = c.size() >= 7 ? (std::size_t{c[4]} << 8 | c[5]) : 0;
     if (c.size() < 7 || c.size() != length + 7) {
-        Log("<- malformed frame of " + std::to_string(c.size()) + " bytes");
-        Answer("ERROR\r\n", out);
+        session_.push_back("malformed frame");
+        if (!silent_) {
+            Violation("a malformed frame of " + std::to_string(c.size()) + " bytes", out);
+        }
         return;
     }
     auto payload = std::span<const std::uint8_t>(c.data() + 6, length);
+    const bool uploading = mode_ == Mode::Uploading;
+    session_.push_back(uploading ? "DATA" : CommandName(payload));
+    if (silent_) {
+        Log("<- frame (stalled: no answer)");
+        return;
+    }
     unsigned sum = 0;
     for (std::uint8_t b : payload) {
         sum += b;
     }
     if (static_cast<std::uint8_t>(sum) != c[6 + length]) {
-        Log("<- frame with a wrong checksum");
-        Answer("ERROR\r\n", out);
+        Violation("a frame with a wrong checksum", out);
         return;
     }
-    if (mode_ == Mode::Uploading) {
+    if (c[0] != 0x0F || c[1] != 0x03 || c[2] != 0xA0) {
+        Violation("a frame with the header bytes " + Readable(std::span<const std::uint8_t>(c.data(), 3)), out);
+        return;
+    }
+    if (uploading) {
         HandleUploadFrame(c[3] != 0, payload, out);
+        return;
+    }
+    if (c[3] != 0) {
+        Violation("a command frame with more-follows set", out);
         return;
     }
     HandleCommand(std::string(payload.begin(), payload.end()), out);
 }
 
+std::string TerminalProtocol::CommandName(std::span<const std::uint8_t> payload) {
+    const std::string command(payload.begin(), payload.end());
+    if (command == "FT_START\r\n") {
+        return "FT_START";
+    }
+    if (command == "DEL<**ack**>\r\n") {
+        return "DEL";
+    }
+    if (command == "GET_FILE<?pdata.bin>\r\n") {
+        return "GET_FILE";
+    }
+    if (command == "ACK\r\n") {
+        return "ACK";
+    }
+    if (command.rfind("PUT_FILE<?", 0) == 0) {
+        return "PUT_FILE";
+    }
+    return Readable(payload);
+}
+
 void TerminalProtocol::HandleCommand(const std::string& command, std::vector<Reply>& out) {
     Log("<- framed " + Readable(Bytes(command)));
+    const bool refused = !options_.refuseCommand.empty() && CommandName(Bytes(command)) == options_.refuseCommand;
     if (command == "FT_START\r\n") {
-        serviceOpen_ = granted_;
-        Answer(serviceOpen_ ? "OK\r\n" : "ERROR\r\n", out);
+        if (!granted_) {
+            Violation("FT_START before the phonebook was granted (AT*S)", out);
+        } else {
+            serviceOpen_ = !refused;
+            deleted_ = false;
+            Answer(serviceOpen_ ? "OK\r\n" : "REJ\r\n", out);
+        }
     } else if (command == "DEL<**ack**>\r\n") {
-        Answer(serviceOpen_ ? "OK\r\n" : "ERROR\r\n", out);
-    } else if (command == "GET_FILE<?pdata.bin>\r\n") {
         if (!serviceOpen_) {
-            Answer("ERROR\r\n", out);
+            Violation("DEL before FT_START", out);
+        } else {
+            deleted_ = !refused;
+            Answer(deleted_ ? "OK\r\n" : "REJ\r\n", out);
+        }
+    } else if (command == "GET_FILE<?pdata.bin>\r\n") {
+        if (!deleted_) {
+            Violation("GET_FILE before DEL", out);
         } else if (options_.refuseFrame == 1) {
             Answer("REJ\r\n", out);
         } else {
@@ -208,10 +289,10 @@ void TerminalProtocol::HandleCommand(const std::string& command, std::vector<Rep
             Log("-> answer frame OK\\r\\n, with the first data frame");
             SendDataFrame(1, AnswerFrame("OK\r\n"), out);
         }
-    } else if (command == "ACK\r\n" && mode_ == Mode::Downloading) {
+    } else if (command == "ACK\r\n") {
         int k = framesMoved_ + 1;
-        if (k > kFrameCount) {
-            Answer("ERROR\r\n", out);
+        if (mode_ != Mode::Downloading) {
+            Violation("ACK without a download running", out);
         } else if (options_.refuseFrame == k) {
             mode_ = Mode::Idle;
             Answer("REJ\r\n", out);
@@ -219,12 +300,16 @@ void TerminalProtocol::HandleCommand(const std::string& command, std::vector<Rep
             SendDataFrame(k, {}, out);
         }
     } else if (command.rfind("PUT_FILE<?", 0) == 0) {
+        if (!deleted_) {
+            Violation("PUT_FILE before DEL", out);
+            return;
+        }
         // PUT_FILE<?name,size,stamp>\r\n
         std::string rest = command.substr(10);
         std::size_t comma1 = rest.find(',');
         std::size_t comma2 = rest.find(',', comma1 == std::string::npos ? 0 : comma1 + 1);
         std::size_t close = rest.rfind(">\r\n");
-        bool ok = serviceOpen_ && comma1 != std::string::npos && comma2 != std::string::npos &&
+        bool ok = !refused && comma1 != std::string::npos && comma2 != std::string::npos &&
                   close != std::string::npos && close > comma2 && rest.substr(0, comma1) == "pdata.bin" &&
                   rest.substr(comma1 + 1, comma2 - comma1 - 1) == std::to_string(kImageSize);
         if (ok) {
@@ -254,6 +339,7 @@ void TerminalProtocol::SendDataFrame(int k, std::vector<std::uint8_t> prefix, st
     if (!more) {
         mode_ = Mode::Idle;
     }
+    Misbehave(k, out);
     AfterFrame(k, out);
 }
 
@@ -268,12 +354,18 @@ void TerminalProtocol::HandleUploadFrame(bool moreFollows, std::span<const std::
         AfterFrame(k, out);
         return;
     }
-    upload_.insert(upload_.end(), payload.begin(), payload.end());
-    if (upload_.size() > uploadSize_ || (!moreFollows && upload_.size() != uploadSize_)) {
+    // Every frame but the last carries a whole block; the last one the rest of the file.
+    const std::size_t left = uploadSize_ - upload_.size();
+    const bool fits = moreFollows ? payload.size() == kBlock && payload.size() < left : payload.size() == left;
+    if (!fits) {
         mode_ = Mode::Idle;
-        Answer("ERROR\r\n", out);
+        Violation("upload frame " + std::to_string(k) + " of " + std::to_string(payload.size()) + " bytes" +
+                      (moreFollows ? " with more to follow" : " as the last") + ", " + std::to_string(left) +
+                      " bytes left",
+                  out);
         return;
     }
+    upload_.insert(upload_.end(), payload.begin(), payload.end());
     if (!moreFollows) {
         mode_ = Mode::Idle;
         if (!SaveImage(upload_)) {
@@ -281,10 +373,28 @@ void TerminalProtocol::HandleUploadFrame(bool moreFollows, std::span<const std::
             return;
         }
         image_ = upload_;
+        restartPending_ = true;
         Log("   phonebook image stored");
     }
     Answer("OK\r\n", out);
+    Misbehave(k, out);
     AfterFrame(k, out);
+}
+
+// The last reply (frame k, or the answer to it) goes late or in two bursts, when asked.
+void TerminalProtocol::Misbehave(int k, std::vector<Reply>& out) {
+    if (options_.lateFrame == k) {
+        Log("   frame " + std::to_string(k) + " goes " + std::to_string(options_.lateMs) + " ms late");
+        out.back().delayMs += options_.lateMs;
+    }
+    if (options_.splitFrame == k && out.back().bytes.size() > 1) {
+        Log("   frame " + std::to_string(k) + " goes in two bursts");
+        auto& whole = out.back().bytes;
+        const auto middle = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
+        Reply second{std::vector<std::uint8_t>(middle, whole.end()), kSplitGapMs, false};
+        whole.erase(middle, whole.end());
+        out.push_back(std::move(second));
+    }
 }
 
 void TerminalProtocol::AfterFrame(int k, std::vector<Reply>& out) {
