@@ -182,6 +182,14 @@ int CDbPhoneCtrl::OpenTable() {
     return StoreResult::Ok;
 }
 
+int CDbPhoneCtrl::EnsureTable() {
+    try {
+        return OpenTable();
+    } catch (const sqlite::Error&) {
+        return StoreResult::TableCreateFailed; // the file itself could not be created or opened
+    }
+}
+
 int CDbPhoneCtrl::AddEntry(const PhoneEntry& entry) {
     if (int rc = OpenTable()) {
         return rc;
