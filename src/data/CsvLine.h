@@ -41,15 +41,14 @@ inline char Separator(bool commaSeparated) {
 // by character so that the second byte of a double-byte character is never taken for the start of one.
 void TrimField(std::string& field);
 
-// After the seven fields of an entry, SplitLine keeps at most this many of a line's further fields.
+// How many of a line's fields after the seventh SplitLine keeps at most.
 inline constexpr std::size_t kExtraFieldsKept = 2;
 
-// Empties fields, then appends the fields of the line, each through NextField and TrimField: the first seven
-// as they are, so a line of up to seven fields gives exactly its fields. The fields after the seventh are
-// ignored as values and count only as non-empty texts (CheckFields wants two), so of them only the first
-// kExtraFieldsKept non-empty ones are kept, or one empty field when none is: a longer line still gives more
-// than seven fields, CheckFields still counts at least two non-empty texts exactly when the whole line has
-// them, and a line of millions of separators costs no more memory than its bytes.
+// Empties fields, then appends the fields of the line, each through NextField and TrimField. The first seven
+// are kept as they are, so a line of up to seven fields gives exactly its fields. The rest only count as
+// non-empty texts (CheckFields wants two), so of them just the first kExtraFieldsKept non-empty ones are kept,
+// or one empty field when none is: a longer line still gives more than seven fields, CheckFields answers as
+// for the whole line, and a line of millions of separators costs no more memory than its bytes.
 void SplitLine(std::string_view line, FieldList& fields, bool commaSeparated, QuotePairs pairs = QuotePairs::One);
 
 // The field as written: between double quotes, with each quote doubled, when it holds a comma, a double
