@@ -1,21 +1,69 @@
 // Speed of phonebook files and the terminal's image with a full phonebook of 1000 entries. Besides the
 // times, the program reports how much a load costs next to merely reading the file and splitting its lines
-// into fields: the store's part of a load should stay a small multiple of that.
+// into fields: the store's part of a load should stay a small multiple of that. A file that is no phonebook
+// at all, one line of 16 MiB of commas, must open (and be refused) in memory of a small multiple of its size.
 #include "data/CDbPhoneCtrl.h"
 #include "data/CsvLine.h"
 #include "data/DeviceImage.h"
 #include "data/LineCursor.h"
+#include "data/StoreResult.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+
+// The program's own heap use, counted by the replaced global operator new and delete: the number of
+// allocations and the most bytes alive at once. SQLite allocates with malloc and is not counted.
+namespace heap {
+std::atomic<std::size_t> live{0};
+std::atomic<std::size_t> peak{0};
+std::atomic<std::size_t> allocations{0};
+
+void Added(std::size_t bytes) {
+    ++allocations;
+    const std::size_t now = live += bytes;
+    std::size_t high = peak.load();
+    while (now > high && !peak.compare_exchange_weak(high, now)) {
+    }
+}
+} // namespace heap
+
+// GCC takes the free below, once inlined into a caller of new, for a mismatched pair; it is the pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p) {
+        throw std::bad_alloc();
+    }
+    heap::Added(malloc_usable_size(p));
+    return p;
+}
+
+void operator delete(void* p) noexcept {
+    if (p) {
+        heap::live -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -102,6 +150,48 @@ void BM_LoadCsv(benchmark::State& state) {
     state.SetLabel(comma ? "comma" : "TAB");
 }
 BENCHMARK(BM_LoadCsv)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Opening a file of one line, "0001" and then commas up to 16 MiB: read from disk and loaded into an empty
+// store, which refuses it (one non-empty field). Reports the heap's peak during the open next to the file's
+// size, and the allocations per open.
+void BM_OpenALineOfCommas(benchmark::State& state) {
+    constexpr std::size_t kFileBytes = 16u << 20;
+    const std::string path = Dir().path() + "/commas.csv";
+    if (!std::filesystem::exists(path)) {
+        std::string bytes = "0001";
+        bytes.resize(kFileBytes, ',');
+        if (!platform::WriteFileAtomically(path, bytes).empty()) {
+            std::abort();
+        }
+    }
+    std::unique_ptr<CDbPhoneCtrl> store;
+    std::size_t peakBytes = 0;
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.reset();
+        store = std::make_unique<CDbPhoneCtrl>(Dir().path());
+        store->EnsureTable();
+        const std::size_t liveBefore = heap::live.load();
+        heap::peak = liveBefore;
+        const std::size_t allocationsBefore = heap::allocations.load();
+        state.ResumeTiming();
+        std::string bytes;
+        std::string error;
+        if (platform::ReadWholeFile(path, bytes, error) != platform::ReadStatus::Ok ||
+            store->LoadCsv(bytes, true) != StoreResult::TooFewFields) {
+            state.SkipWithError("the file was not read and refused as expected");
+        }
+        state.PauseTiming();
+        peakBytes = std::max(peakBytes, heap::peak.load() - liveBefore);
+        allocations = heap::allocations.load() - allocationsBefore;
+        state.ResumeTiming();
+    }
+    state.counters["heap_peak_MiB"] = static_cast<double>(peakBytes) / (1u << 20);
+    state.counters["heap_peak_per_file_byte"] = static_cast<double>(peakBytes) / kFileBytes;
+    state.counters["allocations"] = static_cast<double>(allocations);
+}
+BENCHMARK(BM_OpenALineOfCommas)->Unit(benchmark::kMillisecond);
 
 void BM_SaveCsv(benchmark::State& state) {
     const bool comma = state.range(0) != 0;

@@ -1,8 +1,11 @@
 #include "cli/Cli.h"
 
 #include "cli/FileCommands.h"
+#include "cli/StopSignals.h"
 #include "cli/TransferCommands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <ostream>
 #include <string_view>
@@ -30,12 +33,48 @@ void PrintUsage(std::ostream& stream) {
         stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
     }
     stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated.\n"
-              "Exit status: 0 done, 1 refused or failed, 2 wrong command or arguments.\n";
+              "Ctrl+C, SIGTERM or SIGHUP stop a command cleanly: a transfer is cancelled after the current frame\n"
+              "and the port closed, a restart of the terminal is let finish, and no output file is written.\n"
+              "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n";
 }
 
 int CommandUsage(const CliCommand& command, std::ostream& err) {
     err << "usage: phonebook-cli " << command.name << " " << command.arguments << "\n";
     return kCliUsage;
+}
+
+// A result that did not reach standard output (a full disk, a closed pipe) is a failure like any other.
+int CheckOutput(int status, std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out.flush();
+    if (out.fail()) {
+        const int error = errno;
+        err << "phonebook-cli: cannot write to standard output" << (error ? ": " : "")
+            << (error ? std::strerror(error) : "") << "\n";
+        return kCliFailed;
+    }
+    return status;
+}
+
+int RunCommand(const CliCommand& command, const std::vector<std::string>& arguments, std::ostream& out,
+               std::ostream& err) {
+    StopSignals signals; // for the whole command: its scratch directory goes before the handlers do
+    int status = kCliFailed;
+    try {
+        status = command.run(arguments, out, err);
+    } catch (const std::exception& error) {
+        // Engine errors of the store and the like: the command failed, and says why.
+        err << "phonebook-cli: " << error.what() << "\n";
+        status = kCliFailed;
+    }
+    if (status == kCliUsage) {
+        return CommandUsage(command, err);
+    }
+    if (int signal = StopSignals::Caught()) {
+        err << "phonebook-cli: stopped by " << StopSignals::Name(signal) << "\n";
+        return kCliFailed;
+    }
+    return status;
 }
 
 } // namespace
@@ -48,7 +87,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string_view name = argv[1];
     if (name == "-h" || name == "--help" || name == "help") {
         PrintUsage(out);
-        return kCliOk;
+        return CheckOutput(kCliOk, out, err);
     }
     for (const CliCommand& command : kCommands) {
         if (name != command.name) {
@@ -58,14 +97,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (arguments.size() < command.minArguments || arguments.size() > command.maxArguments) {
             return CommandUsage(command, err);
         }
-        try {
-            const int status = command.run(arguments, out, err);
-            return status == kCliUsage ? CommandUsage(command, err) : status;
-        } catch (const std::exception& error) {
-            // Engine errors of the store and the like: the command failed, and says why.
-            err << "phonebook-cli: " << error.what() << "\n";
-            return kCliFailed;
-        }
+        return CheckOutput(RunCommand(command, arguments, out, err), out, err);
     }
     err << "phonebook-cli: unknown command '" << name << "'\n";
     PrintUsage(err);

@@ -1,10 +1,14 @@
 #include "cli/CliFiles.h"
 
+#include "cli/StopSignals.h"
+
 #include "data/CsvLine.h"
+#include "data/KanaRows.h"
 #include "data/StoreResult.h"
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 
 bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err) {
@@ -20,6 +24,11 @@ bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostrea
         code = store.LoadCsv(bytes, IsCommaSeparatedPath(path), &line);
     } catch (const CsvFormatError& format) {
         err << "phonebook-cli: " << path << ": not a phonebook file: " << format.what() << "\n";
+        return false;
+    }
+    if (code == StoreResult::NoDatabase || code == StoreResult::TableCreateFailed) {
+        err << "phonebook-cli: " << path << ": the entries could not be stored: " << StoreResult::Describe(code)
+            << "\n";
         return false;
     }
     if (code != StoreResult::Ok) {
@@ -65,10 +74,36 @@ bool ReadImageFile(const std::string& path, DeviceImage& image, std::ostream& er
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::ostream& err) {
+    if (StopSignals::Caught()) {
+        err << "phonebook-cli: " << path << " was not written\n";
+        return false;
+    }
     const std::string error = platform::WriteFileAtomically(path, bytes);
     if (!error.empty()) {
         err << "phonebook-cli: " << error << "\n";
         return false;
     }
     return true;
+}
+
+std::size_t EntriesTheTerminalShows(CDbPhoneCtrl& store, std::ostream& err) {
+    std::size_t shown = 0;
+    std::size_t total = 0;
+    int firstWithout = 0;
+    store.ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true, [&](const PhoneEntry& entry) {
+        ++total;
+        if (firstWithout == 0 && entry.reading.empty()) {
+            firstWithout = entry.memoryNumber;
+        }
+        if (firstWithout == 0) {
+            ++shown;
+        }
+    });
+    if (firstWithout != 0) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", firstWithout);
+        err << "phonebook-cli: warning: entry " << number << " has no reading; the terminal's list ends before it, "
+            << "so " << total - shown << " of the " << total << " entries will not show there\n";
+    }
+    return shown;
 }

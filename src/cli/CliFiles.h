@@ -3,6 +3,7 @@
 #include "data/CDbPhoneCtrl.h"
 #include "data/DeviceImage.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -20,5 +21,10 @@ bool SavePhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostrea
 // Reads a file that must be a whole terminal image of exactly 120000 bytes.
 bool ReadImageFile(const std::string& path, DeviceImage& image, std::ostream& err);
 
-// Writes bytes as the whole new content of the file.
+// Writes bytes as the whole new content of the file; writes nothing once a stop signal was caught.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::ostream& err);
+
+// How many entries the terminal will show of the store's: its list ends at the first entry (in memory-number
+// order) without a reading. When that cuts the list short, a warning on err says where and how many entries
+// will not show.
+std::size_t EntriesTheTerminalShows(CDbPhoneCtrl& store, std::ostream& err);

@@ -1,31 +1,37 @@
 #include "cli/ScratchStore.h"
 
-#include <cstdlib>
+#include "data/StoreResult.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
-ScratchStore::ScratchStore() {
+namespace {
+
+constexpr const char* kPrefix = "phonebook-cli-";
+
+std::string TemporaryBase() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        base = "/tmp";
-    }
-    std::string pattern = (base / "phonebook-cli-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) { // mode 0700
-        throw std::runtime_error("cannot make a temporary directory in " + base.string());
-    }
-    directory_ = pattern;
-    store_ = std::make_unique<CDbPhoneCtrl>(directory_);
-    if (!store_->HasDatabase()) {
-        store_.reset();
-        std::filesystem::remove_all(directory_, ec);
-        throw std::runtime_error("cannot set up a phonebook store in " + pattern);
+    return ec ? std::string("/tmp") : base.string();
+}
+
+} // namespace
+
+ScratchStore::ScratchStore() {
+    const std::string base = TemporaryBase();
+    platform::ScratchDirectory::SweepStale(base, kPrefix);
+    directory_ = std::make_unique<platform::ScratchDirectory>(base, kPrefix);
+    store_ = std::make_unique<CDbPhoneCtrl>(directory_->path());
+    if (int code = store_->EnsureTable()) {
+        const std::string why =
+            code == StoreResult::NoDatabase ? "the store got no database file" : StoreResult::Describe(code);
+        throw std::runtime_error("cannot set up a phonebook store in " + directory_->path() + ": " + why +
+                                 " (is the disk full, or the file size limited?)");
     }
 }
 
 ScratchStore::~ScratchStore() {
     store_.reset(); // deletes its database first
-    std::error_code ec;
-    std::filesystem::remove_all(directory_, ec);
+    directory_.reset();
 }

@@ -3,6 +3,7 @@
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
 #include "cli/ScratchStore.h"
+#include "cli/StopSignals.h"
 #include "data/DeviceImage.h"
 #include "link/CTransferLink.h"
 #include "link/CUtiCtrl.h"
@@ -12,38 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <ostream>
 #include <thread>
 
 namespace {
-
-// Lock-free, so safe in a signal handler, and safe to read on the main thread whichever thread took the signal.
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void OnInterrupt(int) {
-    g_interrupted = true;
-}
-
-// Ctrl+C only raises a flag while a transfer runs; the main thread turns it into the progress dialog's
-// cancel, so the link still ends properly (end frame sent, port closed).
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        g_interrupted = false;
-        struct sigaction sa {};
-        sa.sa_handler = OnInterrupt;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, &old_);
-    }
-    ~InterruptGuard() { sigaction(SIGINT, &old_, nullptr); }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    struct sigaction old_ {};
-};
 
 struct Arguments {
     std::string port;
@@ -63,7 +36,8 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed) {
     return !parsed.file.empty();
 }
 
-// Runs one transfer to its end, showing progress: the LinkResult.
+// Runs one transfer to its end, showing progress, and stops the link (EndFrame sent, port closed): the
+// LinkResult. A stop signal cancels the transfer after the current frame, or ends the wake-up.
 int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage& fill, const char* verb,
              std::ostream& err) {
     platform::Event ended(platform::Event::Mode::Manual);
@@ -78,16 +52,15 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
         }
     });
     link.SetPreparingHooks([&] { err << "preparing the terminal (this can take up to a minute)..." << std::endl; }, {});
-    InterruptGuard interrupts;
     int r = LinkResult::Success;
     {
         // The preparation blocks this thread for up to a minute while the terminal wakes up: a watcher turns
-        // Ctrl+C into the cancel meanwhile, which ends the wake-up.
+        // a stop signal into the cancel meanwhile, which ends the wake-up.
         std::jthread watcher([&link](std::stop_token stop) {
-            while (!stop.stop_requested() && !g_interrupted) {
+            while (!stop.stop_requested() && !StopSignals::Caught()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (g_interrupted) {
+            if (StopSignals::Caught()) {
                 link.Cancel();
             }
         });
@@ -98,10 +71,10 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
         int shown = -1;
         for (;;) {
             bool done = ended.Wait(100);
-            if (g_interrupted && !cancelled) {
+            if (StopSignals::Caught() && !cancelled) {
                 link.Cancel();
                 cancelled = true;
-                err << "\ncancelling after the current frame..." << std::endl;
+                err << "\nstopping after the current frame..." << std::endl;
             }
             int p = std::min(progress.load(), static_cast<int>(kDeviceImageSize));
             if (p != shown) {
@@ -136,15 +109,17 @@ int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (!Parse(args, a)) {
         return kCliUsage;
     }
+    StopSignals signals;
+    ScratchStore scratch; // before the port is touched: a store that cannot hold the entries fails first
     CTransferLink link;
     link.SetPortOverride(a.port);
-    int r = Transfer(link, CTransferLink::kDownload, {}, "download", err);
+    const int r =
+        StopSignals::Caught() ? LinkResult::Cancelled : Transfer(link, CTransferLink::kDownload, {}, "download", err);
     if (r != LinkResult::Success) {
         return Failed("download", r, err); // OUT is not touched
     }
-    ScratchStore scratch;
     LoadDeviceImage(link.Image(), scratch.store());
-    if (!SavePhonebookFile(a.file, scratch.store(), err)) {
+    if (!SavePhonebookFile(a.file, scratch.store(), err)) { // not after a stop signal either
         return kCliFailed;
     }
     out << "downloaded " << scratch.store().UsedNumbers().count() << " entries to " << a.file << '\n';
@@ -156,27 +131,36 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!Parse(args, a)) {
         return kCliUsage;
     }
+    StopSignals signals;
     ScratchStore scratch;
     CDbPhoneCtrl& store = scratch.store();
     if (!LoadPhonebookFile(a.file, store, err)) {
         return kCliFailed;
     }
-    const std::size_t entries = store.UsedNumbers().count();
-    if (entries == 0) {
+    if (store.UsedNumbers().count() == 0) {
         err << "phonebook-cli: " << a.file << " holds no entries; nothing was sent\n";
         return kCliFailed;
     }
+    const std::size_t shown = EntriesTheTerminalShows(store, err);
     CTransferLink link;
     link.SetPortOverride(a.port);
-    int r = Transfer(
-        link, CTransferLink::kUpload, [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload",
-        err);
+    const int r = StopSignals::Caught()
+                      ? LinkResult::Cancelled
+                      : Transfer(
+                            link, CTransferLink::kUpload,
+                            [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload", err);
     if (r != LinkResult::Success) {
         return Failed("upload", r, err);
     }
+    // The terminal takes the new phonebook when it restarts, so a stop signal from here on lets the exchange
+    // finish: it closes its port within a few seconds.
     err << "restarting the terminal; do not unplug the cable" << std::endl;
     CUtiCtrl restartChannel;
     CTransferLink::RestartTerminal(restartChannel, a.port);
-    out << "uploaded " << entries << " entries from " << a.file << '\n';
+    if (StopSignals::Caught()) {
+        err << "phonebook-cli: stopped after the upload; the terminal was restarted first\n";
+        return kCliFailed;
+    }
+    out << "uploaded " << shown << (shown == 1 ? " entry" : " entries") << " from " << a.file << '\n';
     return kCliOk;
 }

@@ -38,8 +38,8 @@ PhoneEntry ReadEntry(const sqlite::Statement& row, int first) {
     return entry;
 }
 
-// The SQL of a query of BuildQuery: the same rows, with the row condition evaluated by the first-byte table
-// and the reading ordered by the reading collation.
+// The rows of a ListIndex in the order of a sort column: the kana row is evaluated by the first-byte table
+// (KANAROW) and the reading ordered by the reading collation; equal sort values keep the order of adding.
 std::string QuerySql(int listIndex, int sortColumn, bool ascending) {
     std::string sql = std::string("SELECT rowid, ") + kColumns + " FROM PHONEBOOK";
     if (listIndex >= 0 && listIndex < ListIndex::RowCount) {
@@ -180,6 +180,14 @@ int CDbPhoneCtrl::OpenTable() {
         return StoreResult::TableCreateFailed;
     }
     return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::EnsureTable() {
+    try {
+        return OpenTable();
+    } catch (const sqlite::Error&) {
+        return StoreResult::TableCreateFailed; // the file itself could not be created or opened
+    }
 }
 
 int CDbPhoneCtrl::AddEntry(const PhoneEntry& entry) {

@@ -52,6 +52,12 @@ public:
     bool HasDatabase() const { return !databasePath_.empty(); }
     const std::string& DatabasePath() const { return databasePath_; }
 
+    // The opening step of every operation on its own, for callers that must know before they start whether
+    // the store can hold entries at all: 0, 1 without a database, 2 when the database file or its table
+    // cannot be set up (a full disk, an unwritable work directory, something else in the file's place).
+    // Creates the file and the table when they are missing. Never throws an engine error.
+    int EnsureTable();
+
     // Appends the entry and marks its number used. It does not look for an entry with the same number:
     // callers check first. A number outside 1 to 1000 is refused with 7.
     int AddEntry(const PhoneEntry& entry);
@@ -85,8 +91,10 @@ public:
     int ForEachEntry(int listIndex, int sortColumn, bool ascending, const std::function<void(const PhoneEntry&)>& fn);
 
     // Phonebook file: reads the whole file's bytes into the (empty) store with comma or TAB separators.
-    // Returns 0, or the code of the first line that CheckFields refused (its line number, from 1, goes to
-    // refusedLine). Throws CsvFormatError when a line of a foreign layout is too short.
+    // Returns 0; or the code of the first line that CheckFields refused (its line number, from 1, goes to
+    // refusedLine); or, when every line was accepted but the store cannot hold them, the store's code (1 or
+    // 2, also for an empty file), with refusedLine 0. Throws CsvFormatError when a line of a foreign layout
+    // is too short.
     int LoadCsv(std::string_view fileBytes, bool commaSeparated, int* refusedLine = nullptr);
     // Writes every entry in ascending memory-number order, each line ended by CR LF, into out.
     int SaveCsv(std::string& out, bool commaSeparated);

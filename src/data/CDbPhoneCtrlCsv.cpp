@@ -178,8 +178,12 @@ int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* 
     std::vector<PhoneEntry> accepted;
     accepted.reserve(kMaxEntries);
     const int rc = ReadLines(fileBytes, commaSeparated, taken, accepted, refusedLine);
-    AddEntries(accepted); // a store without a database stores nothing, and the lines still decide the result
-    return rc;
+    // Also when nothing was accepted: a store that cannot hold entries must not pass for an empty phonebook.
+    int stored = EnsureTable();
+    if (stored == StoreResult::Ok) {
+        stored = AddEntries(accepted);
+    }
+    return rc != StoreResult::Ok ? rc : stored;
 }
 
 int CDbPhoneCtrl::SaveCsv(std::string& out, bool commaSeparated) {

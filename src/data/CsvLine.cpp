@@ -83,12 +83,21 @@ void TrimField(std::string& field) {
 void SplitLine(std::string_view line, FieldList& fields, bool commaSeparated, QuotePairs pairs) {
     fields.clear();
     CsvLine cursor(line, Separator(commaSeparated), pairs);
-    fields.emplace_back();
-    while (cursor.NextField(fields.back())) {
-        TrimField(fields.back());
-        fields.emplace_back();
+    constexpr std::size_t kSeven = FieldIndex::Count;
+    constexpr std::size_t kLastKept = kSeven + kExtraFieldsKept - 1;
+    std::string field;
+    while (fields.size() <= kLastKept && cursor.NextField(field)) { // once all are kept, the rest cannot matter
+        TrimField(field);
+        if (fields.size() <= kSeven) {
+            fields.push_back(std::move(field)); // the seven fields, and the first after them whatever it holds
+        } else if (!field.empty() && fields.size() <= kLastKept) {
+            if (fields[kSeven].empty()) {
+                fields[kSeven] = std::move(field); // a text gives a stronger answer than the empty eighth
+            } else {
+                fields.push_back(std::move(field));
+            }
+        }
     }
-    fields.pop_back();
 }
 
 std::string QuoteField(std::string_view field, bool commaSeparated) {

@@ -41,7 +41,14 @@ inline char Separator(bool commaSeparated) {
 // by character so that the second byte of a double-byte character is never taken for the start of one.
 void TrimField(std::string& field);
 
-// Empties fields, then appends every field of the line, each through NextField and TrimField.
+// How many of a line's fields after the seventh SplitLine keeps at most.
+inline constexpr std::size_t kExtraFieldsKept = 2;
+
+// Empties fields, then appends the fields of the line, each through NextField and TrimField. The first seven
+// are kept as they are, so a line of up to seven fields gives exactly its fields. The rest only count as
+// non-empty texts (CheckFields wants two), so of them just the first kExtraFieldsKept non-empty ones are kept,
+// or one empty field when none is: a longer line still gives more than seven fields, CheckFields answers as
+// for the whole line, and a line of millions of separators costs no more memory than its bytes.
 void SplitLine(std::string_view line, FieldList& fields, bool commaSeparated, QuotePairs pairs = QuotePairs::One);
 
 // The field as written: between double quotes, with each quote doubled, when it holds a comma, a double

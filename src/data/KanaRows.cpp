@@ -74,21 +74,6 @@ const std::array<std::uint8_t, 256>& RowTable() {
     return table;
 }
 
-// Row conditions of the query text, in the store's text order (Shift-JIS bytes for the kana).
-const char* const kRowConditions[ListIndex::RowCount] = {
-    "(READ >= '\xA7' and READ < '\xB6') ",
-    "(READ >= '\xB6' and READ < '\xBB') ",
-    "(READ >= '\xBB' and READ < '\xC0') ",
-    "(READ >= '\xC0' and READ < '\xC5') ",
-    "(READ >= '\xC5' and READ < '\xCA') ",
-    "(READ >= '\xCA' and READ < '\xCF') ",
-    "(READ >= '\xCF' and READ < '\xAC') ",
-    "(READ >= '\xAC' and READ < '\xD7') ",
-    "(READ >= '\xD7' and READ < '\xDC') ",
-    "(READ >= '\xDC' and READ < '\xDD' or READ like '\xDD*') ",
-    "(READ is NULL) or (not ((READ >= '\xA7' and READ < '\xDD' or READ like '\xDD*'))) ",
-};
-
 } // namespace
 
 int KanaRowOfReading(std::string_view reading) {
@@ -111,23 +96,6 @@ const char* SortColumnName(int sortColumn) {
     default:
         return nullptr;
     }
-}
-
-std::string BuildQuery(int listIndex, int sortColumn, bool ascending) {
-    std::string query;
-    if (listIndex >= 0 && listIndex < ListIndex::RowCount) {
-        query = "select * from PHONEBOOK where ";
-        query += kRowConditions[listIndex];
-    } else {
-        query = "select * from PHONEBOOK ";
-    }
-    if (const char* column = SortColumnName(sortColumn)) {
-        query += std::string("order by ") + column + " " + (ascending ? "asc" : "desc");
-    }
-    while (!query.empty() && query.back() == ' ') {
-        query.pop_back();
-    }
-    return query;
 }
 
 const std::array<std::uint8_t, 256>& ReadingCollation() {

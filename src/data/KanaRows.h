@@ -32,10 +32,6 @@ const char* SortColumnName(int sortColumn);
 // The KanaRow of a reading, decided by its first byte; an empty reading is in 他.
 int KanaRowOfReading(std::string_view reading);
 
-// The query text of the store for a ListIndex and a sort column, with "asc" or "desc" after an order clause
-// and no trailing space. Kana in the text are Shift-JIS bytes.
-std::string BuildQuery(int listIndex, int sortColumn, bool ascending);
-
 // The weight of each byte value in the reading order.
 const std::array<std::uint8_t, 256>& ReadingCollation();
 

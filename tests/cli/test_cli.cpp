@@ -131,7 +131,27 @@ TEST_F(CliTest, ToImageWarnsWhenAnEntryWithoutAReadingCutsTheTerminalsList) {
     Result result = RunCommand({"to-image", dir.file("gap.csv"), dir.file("pdata.bin")});
     EXPECT_EQ(result.status, kCliOk);
     EXPECT_NE(result.err.find("entry 0002 has no reading"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("2 of the 3 entries will not show"), std::string::npos) << result.err;
     EXPECT_EQ(ReadFileBytes(dir.file("pdata.bin")).size(), kDeviceImageSize);
+}
+
+// A stream whose every write fails, as standard output on a full disk does.
+class FailingBuffer : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(CliTest, ResultsThatCannotBeWrittenFailTheCommand) {
+    static char program[] = "phonebook-cli";
+    static char check[] = "check";
+    std::string path = dir.file("book.csv");
+    char* argv[] = {program, check, path.data(), nullptr};
+    FailingBuffer failing;
+    std::ostream out(&failing);
+    std::ostringstream err;
+    EXPECT_EQ(RunCli(3, argv, out, err), kCliFailed);
+    EXPECT_NE(err.str().find("cannot write to standard output"), std::string::npos) << err.str();
 }
 
 TEST_F(CliTest, FromImageRefusesAFileOfTheWrongSize) {

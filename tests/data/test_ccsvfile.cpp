@@ -23,12 +23,13 @@ Lines ReadAll(CCsvFile& file) {
 TEST(CCsvFile, ReadsEveryLineAsDataWithTheOrdinaryQuoteRule) {
     TempDir dir;
     // A layout line is data here, and doubled quotes give one quote after it too.
-    WriteFileBytes(dir.file("import.csv"), ShiftJis("名前,a\r\n\"x\"\"y\", z \r\n\n0001\t2,\"3,4\"\n;番号\t1\r\n,last"));
+    WriteFileBytes(dir.file("import.csv"),
+                   ShiftJis("名前,a\r\n\"x\"\"y\", z \r\n\n0001\t2,\"3,4\"\n;番号\t1\r\n,last"));
     CCsvFile file;
     std::string error;
     ASSERT_TRUE(file.Open(dir.file("import.csv"), &error)) << error;
-    const Lines expected = {{ShiftJis("名前"), "a"}, {"x\"y", "z"},      {""},
-                            {"0001\t2", "3,4"},  {ShiftJis(";番号\t1")}, {"", "last"}};
+    const Lines expected = {{ShiftJis("名前"), "a"}, {"x\"y", "z"},          {""},
+                            {"0001\t2", "3,4"},      {ShiftJis(";番号\t1")}, {"", "last"}};
     EXPECT_EQ(ReadAll(file), expected);
 
     file.SeekToBegin();
@@ -49,6 +50,16 @@ TEST(CCsvFile, OpenFailsForAMissingFileWithAReason) {
     EXPECT_NE(error.find("missing.csv"), std::string::npos) << error;
     FieldList fields;
     EXPECT_FALSE(file.ReadFields(fields));
+}
+
+TEST(CCsvFile, ALineOfManyFieldsKeepsTheSevenAndOneMore) {
+    CCsvFile file;
+    file.OpenBytes("0001" + std::string(1'000'000, ',') + "\n1,2,3,4,5\n");
+    FieldList fields;
+    ASSERT_TRUE(file.ReadFields(fields));
+    EXPECT_EQ(fields, (FieldList{"0001", "", "", "", "", "", "", ""}));
+    ASSERT_TRUE(file.ReadFields(fields));
+    EXPECT_EQ(fields, (FieldList{"1", "2", "3", "4", "5"})) << "a short line keeps its exact size";
 }
 
 TEST(CCsvFile, AnEmptyFileHasNoLines) {

@@ -1,5 +1,7 @@
 #include "data/CsvLine.h"
+#include "data/FieldRules.h"
 #include "data/LineCursor.h"
+#include "data/StoreResult.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,60 @@ TEST(SplitLine, TabLines) {
 TEST(SplitLine, NameFirstLayoutDropsDoubledQuotes) {
     EXPECT_EQ(Split("\"a\"\"b\",x", true, QuotePairs::Dropped), (Strings{"ab", "x"}));
     EXPECT_EQ(Split("\"\"\"\"", true, QuotePairs::Dropped), (Strings{""}));
+}
+
+// Only the seven fields of an entry are kept whole; of the rest, just enough to tell that the line has more
+// than seven fields and how many of its texts are non-empty (up to the two that CheckFields asks for). A line
+// of millions of commas then costs no more memory than its own bytes.
+TEST(SplitLine, KeepsTheSevenFieldsOfAnEntryAndJustEnoughOfTheRest) {
+    const std::string seven = "1,2,3,4,5,6,7";
+    const Strings sevenFields = {"1", "2", "3", "4", "5", "6", "7"};
+    auto plus = [&sevenFields](Strings more) {
+        Strings all = sevenFields;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        std::string line;
+        Strings fields;
+    };
+    const Case cases[] = {
+        {"seven fields", seven, sevenFields},
+        {"eight fields", seven + ",8", plus({"8"})},
+        {"nine fields", seven + ",8,9", plus({"8", "9"})},
+        {"more non-empty texts than two", seven + ",8,9,10,11", plus({"8", "9"})},
+        {"empty texts after the seventh", seven + ",,,,", plus({""})},
+        {"non-empty texts among empty ones", seven + ",, 8 ,,,9,,10,", plus({"8", "9"})},
+        {"one non-empty text at the end", seven + std::string(1000, ',') + "x", plus({"x"})},
+        {"a number and a million commas", "0001" + std::string(1'000'000, ','), {"0001", "", "", "", "", "", "", ""}},
+        {"quoted separators do not count", seven + ",\"8,8,8\",\"\"", plus({"8,8,8"})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Split(c.line, true), c.fields) << c.what;
+    }
+    EXPECT_EQ(Split("a\tb\tc\td\te\tf\tg\th\t\ti", false), (Strings{"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    EXPECT_EQ(Split("1\t2\t3\t4\t5\t6\t7\t\t\t", false), plus({""}));
+}
+
+// What the kept fields say of a line is what all of them say: CheckFields counts the same non-empty texts.
+TEST(SplitLine, CheckFieldsAnswersAsForEveryField) {
+    struct Case {
+        std::string line;
+        int code;
+    };
+    const Case cases[] = {
+        {"0005" + std::string(100'000, ','), StoreResult::TooFewFields},
+        {"0005" + std::string(100'000, ',') + "x", StoreResult::Ok},
+        {"0005" + std::string(100'000, ',') + " \x81\x40 ", StoreResult::TooFewFields}, // blanks only: trimmed away
+        {std::string(50, ',') + "x" + std::string(50, ',') + "y", StoreResult::Ok},     // two texts after the seventh
+        {"0005,,,,,,,x,y,z", StoreResult::Ok},
+    };
+    for (const Case& c : cases) {
+        FieldList fields;
+        SplitLine(c.line, fields, true);
+        EXPECT_EQ(CheckFieldList(fields, nullptr), c.code) << c.line.substr(0, 20) << "... of " << c.line.size();
+    }
 }
 
 TEST(TrimField, BlanksAndFullWidthSpaces) {

@@ -4,16 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
+#include <string_view>
 
 namespace {
 
 // Shift-JIS bytes used below.
-const std::string kYama = "\x8E\x52";   // 山
-const std::string kDa = "\x93\x63";     // 田
-const std::string kA = "\x88\x9F";      // 亜: its second byte is itself a lead-byte value
+const std::string kYama = "\x8E\x52";      // 山
+const std::string kDa = "\x93\x63";        // 田
+const std::string kA = "\x88\x9F";         // 亜: its second byte is itself a lead-byte value
 const std::string kFullSeven = "\x82\x56"; // ７
-const std::string kFullA = "\x83\x41";  // ア (full-width katakana)
+const std::string kFullA = "\x83\x41";     // ア (full-width katakana)
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -30,7 +32,24 @@ struct CheckCase {
     FieldList out; // the list after the call; empty means "same as in"
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// The test's name from what it checks: "a number alone" becomes ANumberAlone.
+std::string TestName(std::string_view what) {
+    std::string name;
+    bool wordStart = true;
+    for (char c : what) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name.push_back(wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
+            wordStart = false;
+        } else {
+            wordStart = true;
+        }
+    }
+    return name;
+}
 
 class CheckFieldsTable : public ::testing::TestWithParam<CheckCase> {};
 
@@ -46,52 +65,59 @@ TEST_P(CheckFieldsTable, RepairsAndAnswers) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, CheckFieldsTable,
     ::testing::Values(
-        CheckCase{"typical line: hyphens leave the phone number",
+        CheckCase{"a typical line loses the hyphens of its phone number",
                   {"0006", kYama + kDa + kYama + kDa, "\xD4\xCF\xC0\xDE", "03-1234-5678", "", "", "2"},
                   0,
                   {"0006", kYama + kDa + kYama + kDa, "\xD4\xCF\xC0\xDE", "0312345678", "", "", "2"}},
         CheckCase{"leading zeros stay", {"0007", "a"}, 0, {}},
-        CheckCase{"letter in number", {"7a", "a"}, 5, {}},
-        CheckCase{"full-width digit", {kFullSeven, "a"}, 4, {}},
-        CheckCase{"half-width katakana in number is not double-byte", {"\xB1", "a"}, 5, {}},
-        CheckCase{"zero", {"0", "a"}, 7, {}},
-        CheckCase{"1001", {"1001", "a"}, 7, {}},
-        CheckCase{"1000", {"1000", "a"}, 0, {}},
-        CheckCase{"too long for 32 bits", {"99999999999999999999", "a"}, 7, {}},
-        CheckCase{"code 4 leaves later fields unrepaired", {kFullSeven, "a", "`x", "p-1"}, 4, {}},
-        CheckCase{"reading keeps space and parentheses, drops grave accent",
-                  {"1", "", "\xB1 (\xB2)`"}, 0, {"1", "", "\xB1 (\xB2)"}},
-        CheckCase{"full-width reading empties but still counts", {"1", "", kFullA + kFullA}, 0, {"1", "", ""}},
-        CheckCase{"reading cut to 16", {"1", "", Repeat("\xB1", 20)}, 0, {"1", "", Repeat("\xB1", 16)}},
-        CheckCase{"phone upper-cased", {"1", "", "", "p123*#"}, 0, {"1", "", "", "P123*#"}},
-        CheckCase{"phone cut to 24 after removal",
-                  {"1", "", "", Repeat("1-", 30)}, 0, {"1", "", "", Repeat("1", 24)}},
-        CheckCase{"phone of letters only empties", {"1", "x", "", "abc"}, 0, {"1", "x", "", ""}},
+        CheckCase{"a letter in the number is refused", {"7a", "a"}, 5, {}},
+        CheckCase{"a full-width digit is refused as double-byte", {kFullSeven, "a"}, 4, {}},
+        CheckCase{"half-width katakana in the number are refused as no digits", {"\xB1", "a"}, 5, {}},
+        CheckCase{"number 0 is out of range", {"0", "a"}, 7, {}},
+        CheckCase{"number 1001 is out of range", {"1001", "a"}, 7, {}},
+        CheckCase{"number 1000 is accepted", {"1000", "a"}, 0, {}},
+        CheckCase{"a number too long for 32 bits is out of range", {"99999999999999999999", "a"}, 7, {}},
+        CheckCase{"a refused number leaves the later fields unrepaired", {kFullSeven, "a", "`x", "p-1"}, 4, {}},
+        CheckCase{"the reading keeps space and parentheses and drops the grave accent",
+                  {"1", "", "\xB1 (\xB2)`"},
+                  0,
+                  {"1", "", "\xB1 (\xB2)"}},
+        CheckCase{"a full-width reading empties but still counts", {"1", "", kFullA + kFullA}, 0, {"1", "", ""}},
+        CheckCase{"the reading is cut to 16 bytes", {"1", "", Repeat("\xB1", 20)}, 0, {"1", "", Repeat("\xB1", 16)}},
+        CheckCase{"the phone number is upper-cased", {"1", "", "", "p123*#"}, 0, {"1", "", "", "P123*#"}},
+        CheckCase{"the phone number is cut to 24 bytes after the removal",
+                  {"1", "", "", Repeat("1-", 30)},
+                  0,
+                  {"1", "", "", Repeat("1", 24)}},
+        CheckCase{"a phone number of letters only empties", {"1", "x", "", "abc"}, 0, {"1", "x", "", ""}},
         CheckCase{"group 12 becomes 1", {"1", "a", "", "", "", "", "12"}, 0, {"1", "a", "", "", "", "", "1"}},
         CheckCase{"group x3 becomes 3", {"1", "a", "", "", "", "", "x3"}, 0, {"1", "a", "", "", "", "", "3"}},
         CheckCase{"group 0 becomes 1", {"1", "a", "", "", "", "", "0"}, 0, {"1", "a", "", "", "", "", "1"}},
-        CheckCase{"group empty stays empty", {"1", "a", "", "", "", "", ""}, 0, {}},
-        CheckCase{"group too long for 32 bits becomes 1",
-                  {"1", "a", "", "", "", "", "99999999999"}, 0, {"1", "a", "", "", "", "", "1"}},
-        CheckCase{"only a number", {"0003"}, 8, {}},
-        CheckCase{"no text at all", {}, 8, {}},
-        CheckCase{"one empty field", {""}, 8, {}},
-        CheckCase{"eighth field counts", {"0003", "", "", "", "", "", "", "x"}, 0, {}},
-        CheckCase{"used number after repair", {"0005", "", "", "0-123"}, 9, {"0005", "", "", "0123"}},
-        CheckCase{"8 wins over 9", {"0005"}, 8, {}},
-        CheckCase{"lead byte as last byte of a name", {"1", "ab\x82"}, 0, {}}),
-    [](const ::testing::TestParamInfo<CheckCase>& param) { return "case" + std::to_string(param.index); });
+        CheckCase{"an empty group stays empty", {"1", "a", "", "", "", "", ""}, 0, {}},
+        CheckCase{"a group too long for 32 bits becomes 1",
+                  {"1", "a", "", "", "", "", "99999999999"},
+                  0,
+                  {"1", "a", "", "", "", "", "1"}},
+        CheckCase{"a number alone is too few fields", {"0003"}, 8, {}},
+        CheckCase{"no text at all is too few fields", {}, 8, {}},
+        CheckCase{"one empty field is too few fields", {""}, 8, {}},
+        CheckCase{"a text after the seventh field counts", {"0003", "", "", "", "", "", "", "x"}, 0, {}},
+        CheckCase{
+            "a used number is reported after the repairs", {"0005", "", "", "0-123"}, 9, {"0005", "", "", "0123"}},
+        CheckCase{"too few fields wins over a used number", {"0005"}, 8, {}},
+        CheckCase{"a lead byte as the last byte of a name stays", {"1", "ab\x82"}, 0, {}}),
+    [](const ::testing::TestParamInfo<CheckCase>& param) { return TestName(param.param.what); });
 
 TEST(CheckFields, NameCutNeverSplitsADoubleByteCharacter) {
     struct {
         std::string name;
         std::string expected;
     } cases[] = {
-        {Repeat(kA, 9), Repeat(kA, 8)},                       // 18 bytes -> eight characters
-        {Repeat(kYama, 7) + "abc", Repeat(kYama, 7) + "ab"},  // 17 bytes -> 16
-        {"a" + Repeat(kYama, 8), "a" + Repeat(kYama, 7)},     // 17 bytes -> 15
-        {Repeat("\xB1", 16), Repeat("\xB1", 16)},             // 16 half-width stay whole
-        {Repeat(kYama, 8), Repeat(kYama, 8)},                 // exactly 16 bytes
+        {Repeat(kA, 9), Repeat(kA, 8)},                      // 18 bytes -> eight characters
+        {Repeat(kYama, 7) + "abc", Repeat(kYama, 7) + "ab"}, // 17 bytes -> 16
+        {"a" + Repeat(kYama, 8), "a" + Repeat(kYama, 7)},    // 17 bytes -> 15
+        {Repeat("\xB1", 16), Repeat("\xB1", 16)},            // 16 half-width stay whole
+        {Repeat(kYama, 8), Repeat(kYama, 8)},                // exactly 16 bytes
     };
     for (const auto& c : cases) {
         FieldList fields = {"1", c.name};
@@ -103,7 +129,11 @@ TEST(CheckFields, NameCutNeverSplitsADoubleByteCharacter) {
 TEST(KeepAllowedChars, DropsDoubleByteCharactersWholeAndKeepsOrder) {
     EXPECT_EQ(KeepAllowedChars("1" + kYama + "2" + kFullSeven + "3", DigitChars), "123");
     // A second byte that happens to be a digit goes with its lead byte.
-    EXPECT_EQ(KeepAllowedChars("\x82" "5" "9", DigitChars), "9");
+    EXPECT_EQ(KeepAllowedChars("\x82"
+                               "5"
+                               "9",
+                               DigitChars),
+              "9");
     // A lead byte at the very end is dropped, without reading past the text.
     EXPECT_EQ(KeepAllowedChars("12\x82", DigitChars), "12");
     EXPECT_EQ(KeepAllowedChars("", DigitChars), "");

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -77,9 +80,9 @@ TEST_F(StoreTest, RefusesNumbersOutsideTheRange) {
 }
 
 TEST_F(StoreTest, DeleteEntriesTouchesOnlyTheRowsOfItsIndex) {
-    store.AddEntry(Entry(1, "\xB6"));  // か
-    store.AddEntry(Entry(5, "\xBB"));  // さ
-    store.AddEntry(Entry(6, "\xBC"));  // さ
+    store.AddEntry(Entry(1, "\xB6")); // か
+    store.AddEntry(Entry(5, "\xBB")); // さ
+    store.AddEntry(Entry(6, "\xBC")); // さ
     Strings texts = {"0001", "0005"};
     EXPECT_EQ(store.DeleteEntries(2, texts), StoreResult::Ok);
     EXPECT_EQ(texts, Strings{"0001"});
@@ -102,23 +105,41 @@ TEST_F(StoreTest, DeleteEntryRemovesOnlyTheFirstRowOfANumber) {
     EXPECT_EQ(e.reading, "\xB2");
 }
 
-TEST_F(StoreTest, EveryEntryIsInExactlyOneRow) {
-    int number = 1;
+// Readings that begin with every byte value, and an empty one, read back from the store row by row: the kana
+// rows divide the phonebook, and the number list holds it whole.
+TEST_F(StoreTest, EveryEntryComesBackUnderExactlyOneKanaRowAndInTheNumberList) {
+    auto numberText = [](int n) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d", n);
+        return std::string(text);
+    };
     for (int b = 0; b < 256; ++b) {
-        store.AddEntry(Entry(number++, std::string(1, static_cast<char>(b)) + "x"));
+        ASSERT_EQ(store.AddEntry(Entry(b + 1, std::string(1, static_cast<char>(b)) + "\xB1")), StoreResult::Ok);
     }
-    store.AddEntry(Entry(number++, ""));
-    std::size_t total = 0;
+    ASSERT_EQ(store.AddEntry(Entry(257, "")), StoreResult::Ok);
+
+    std::map<std::string, std::vector<int>> rowsOf; // memory number -> the rows it came back under
     for (int row = 0; row < ListIndex::RowCount; ++row) {
-        RecordingList list;
-        store.FillList(&list, row, 0, true);
-        for (const auto& r : list.rows) {
-            EXPECT_EQ(KanaRowOfReading(r[2]), row);
+        for (const std::string& number : Fill(row, 0, true)) {
+            rowsOf[number].push_back(row);
         }
-        total += list.rows.size();
     }
-    EXPECT_EQ(total, 257u);
-    EXPECT_EQ(Fill(ListIndex::All, 0, true).size(), 257u);
+    const Strings all = Fill(ListIndex::All, 0, true);
+    ASSERT_EQ(all.size(), 257u);
+    for (int n = 1; n <= 257; ++n) {
+        EXPECT_EQ(all[static_cast<std::size_t>(n - 1)], numberText(n));
+        EXPECT_EQ(rowsOf[numberText(n)].size(), 1u) << "entry " << numberText(n) << " came back under the rows "
+                                                    << testing::PrintToString(rowsOf[numberText(n)]);
+    }
+    EXPECT_EQ(rowsOf.size(), 257u) << "a row gave back an entry that is not in the phonebook";
+
+    // Where some first bytes belong (the number is the byte + 1), and the empty reading.
+    const std::pair<int, int> someRows[] = {{0xA7, 0}, {0xB1, 0}, {0xB6, 1}, {0xAF, 3},  {0xCF, 6},  {0xAC, 7},
+                                            {0xA6, 9}, {0xDD, 9}, {'A', 10}, {0xB0, 10}, {0xDE, 10}, {0x81, 10}};
+    for (const auto& [byte, row] : someRows) {
+        EXPECT_EQ(rowsOf[numberText(byte + 1)], std::vector<int>{row}) << "first byte " << byte;
+    }
+    EXPECT_EQ(rowsOf[numberText(257)], std::vector<int>{ListIndex::OtherRow}) << "the empty reading";
 }
 
 TEST_F(StoreTest, FillsRowsInTheOrderOfTheSortColumn) {
@@ -161,7 +182,7 @@ TEST_F(StoreTest, EightFieldLineIsStoredWithEveryFieldEmpty) {
     EXPECT_EQ(e, (PhoneEntry{3, "", "", "", "", "", 1}));
 }
 
-TEST(StoreFailures, AnUnusableDatabaseFileGivesCode2AndLeavesTheListAlone) {
+TEST(StoreFailures, AnUnusableDatabaseFileFailsTheOperationsAndLeavesTheListAlone) {
     TempDir dir;
     CDbPhoneCtrl store(dir.path());
     ASSERT_TRUE(store.HasDatabase());

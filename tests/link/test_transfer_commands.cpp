@@ -9,12 +9,98 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
+
+// A stream that the command writes on the test's main thread while another thread watches what it says.
+class WatchedBuffer : public std::streambuf {
+public:
+    std::string Text() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+    // True once seen(text) holds, false after the time-out.
+    bool WaitFor(const std::function<bool(const std::string&)>& seen, std::chrono::seconds timeout) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return seen(text_); });
+    }
+
+protected:
+    int overflow(int c) override {
+        if (c != traits_type::eof()) {
+            const char ch = static_cast<char>(c);
+            xsputn(&ch, 1);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            text_.append(s, static_cast<std::size_t>(n));
+        }
+        changed_.notify_all();
+        return n;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string text_;
+};
+
+// The progress line shows bytes moved: "(N of 120000 bytes)" with N above 0.
+bool ProgressSeen(const std::string& text) {
+    for (std::size_t at = text.find(" of 120000 bytes"); at != std::string::npos;
+         at = text.find(" of 120000 bytes", at + 1)) {
+        const std::size_t open = text.rfind('(', at);
+        if (open != std::string::npos && text.compare(open, at - open, "(0") != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A signal taken by a harmless handler while no command has its own in place: without one, SIGTERM or SIGHUP
+// would end the test program.
+class HarmlessSignal {
+public:
+    explicit HarmlessSignal(int signal) : signal_(signal) {
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        sigaction(signal_, &action, &previous_);
+    }
+    ~HarmlessSignal() { sigaction(signal_, &previous_, nullptr); }
+    HarmlessSignal(const HarmlessSignal&) = delete;
+    HarmlessSignal& operator=(const HarmlessSignal&) = delete;
+
+private:
+    int signal_;
+    struct sigaction previous_ {};
+};
+
+// The port as the next program finds it: it opens, is not in exclusive mode (TIOCEXCL, which outlives a
+// process that dies with the port open while the other side holds the line), and no one holds its lock.
+void ExpectThePortIsFree(const std::string& device, const char* what) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << what << ": " << device << " cannot be opened again";
+    int exclusive = -1;
+    EXPECT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0) << what << ": the port was left in exclusive mode";
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << what << ": the port is still locked";
+    close(fd);
+}
 
 class TransferCommands : public ::testing::Test {
 protected:
@@ -85,35 +171,80 @@ TEST_F(TransferCommands, AFailedDownloadLeavesTheOutputAlone) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("new.csv")));
 }
 
-TEST_F(TransferCommands, CtrlCCancelsAfterTheCurrentFrameOrDuringTheWakeUp) {
+// A stop signal, once the transfer moves bytes or while the terminal is woken, cancels after the current
+// frame: the command ends with status 1, the link is ended and the port closed, the output is not written.
+TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
     struct {
         const char* what;
+        int signal;
         TermSimOptions options;
+        std::function<bool(const std::string&)> when;
     } cases[] = {
-        {"mid-transfer", {.throttle = true}}, // slow enough to be interrupted between frames
-        {"a terminal that never wakes", {.wakeNever = true}},
+        {"Ctrl+C mid-transfer", SIGINT, {.throttle = true}, ProgressSeen},
+        {"SIGTERM mid-transfer", SIGTERM, {.throttle = true}, ProgressSeen},
+        {"SIGHUP mid-transfer", SIGHUP, {.throttle = true}, ProgressSeen},
+        {"SIGTERM while the terminal is woken",
+         SIGTERM,
+         {.wakeNever = true},
+         [](const std::string& text) { return text.find("preparing the terminal") != std::string::npos; }},
     };
     for (const auto& c : cases) {
         StartTerminal(c.options);
-        // Ctrl+C pressed again and again until the command returns: whenever its handler is in place, one
-        // lands there. Before and after it, the harmless handler here takes them.
-        auto previous = std::signal(SIGINT, [](int) {});
-        std::atomic<bool> done{false};
-        std::thread interrupter([&done] {
-            while (!done) {
-                std::raise(SIGINT);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        HarmlessSignal harmless(c.signal);
+        WatchedBuffer watched;
+        std::ostream watchedErr(&watched);
+        std::atomic<bool> sent{false};
+        std::thread interrupter([&] {
+            if (watched.WaitFor(c.when, std::chrono::seconds(30))) {
+                kill(getpid(), c.signal);
+                sent = true;
             }
         });
-        int r = Run(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")});
-        done = true;
+        const int r = RunDownloadCommand({"--port", sim->DevicePath(), dir.file("out.csv")}, out, watchedErr);
         interrupter.join();
-        std::signal(SIGINT, previous);
+        ASSERT_TRUE(sent) << c.what << ": the moment never came: " << watched.Text();
         EXPECT_EQ(r, 1) << c.what;
-        EXPECT_NE(err.str().find("download cancelled"), std::string::npos) << c.what << ": " << err.str();
+        EXPECT_NE(watched.Text().find("download cancelled"), std::string::npos) << c.what << ": " << watched.Text();
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv"))) << c.what;
+        ExpectThePortIsFree(sim->DevicePath(), c.what);
         sim->Stop();
     }
+}
+
+// After a complete upload the terminal must restart to take the new phonebook: a stop signal then lets the
+// restart exchange finish (it closes its port) and the command ends with status 1.
+TEST_F(TransferCommands, AStopSignalDuringTheRestartLetsItFinish) {
+    StartTerminal({});
+    WritePhonebook("in.csv");
+    HarmlessSignal harmless(SIGINT);
+    WatchedBuffer watched;
+    std::ostream watchedErr(&watched);
+    std::atomic<bool> sent{false};
+    std::thread interrupter([&] {
+        if (watched.WaitFor(
+                [](const std::string& text) { return text.find("restarting the terminal") != std::string::npos; },
+                std::chrono::seconds(30))) {
+            kill(getpid(), SIGINT);
+            sent = true;
+        }
+    });
+    const int r = RunUploadCommand({"--port", sim->DevicePath(), dir.file("in.csv")}, out, watchedErr);
+    interrupter.join();
+    ASSERT_TRUE(sent) << watched.Text();
+    EXPECT_EQ(r, 1);
+    EXPECT_NE(watched.Text().find("the terminal was restarted first"), std::string::npos) << watched.Text();
+    EXPECT_EQ(out.str(), "");
+    ExpectThePortIsFree(sim->DevicePath(), "after the restart");
+}
+
+// The terminal's list ends at the first entry without a reading: the count says what the terminal will show.
+TEST_F(TransferCommands, UploadCountsOnlyTheEntriesTheTerminalWillShow) {
+    StartTerminal({});
+    WriteFileBytes(dir.file("gap.csv"), "0001,a,\xB1\r\n0002,b\r\n0003,c,\xB3\r\n");
+    ASSERT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("gap.csv")}), 0) << err.str();
+    EXPECT_NE(out.str().find("uploaded 1 entry from"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("entry 0002 has no reading"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("2 of the 3 entries will not show"), std::string::npos) << err.str();
 }
 
 TEST_F(TransferCommands, BadInputIsRefusedBeforeThePortIsTouched) {
