@@ -30,7 +30,9 @@ int CallCollation(void* user, int sizeA, const void* a, int sizeB, const void* b
 
 } // namespace
 
-Connection::~Connection() { Close(); }
+Connection::~Connection() {
+    Close();
+}
 
 void Connection::Open(const std::string& path) {
     Close();
@@ -58,18 +60,17 @@ void Connection::Exec(const char* sql) {
     }
 }
 
-
 void Connection::CreateFunction(const char* name, int (*fn)(std::string_view)) {
-    int rc = sqlite3_create_function_v2(db_, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                        reinterpret_cast<void*>(fn), CallIntFunction, nullptr, nullptr, nullptr);
+    int rc = sqlite3_create_function_v2(db_, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, reinterpret_cast<void*>(fn),
+                                        CallIntFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Throw(db_, rc);
     }
 }
 
 void Connection::CreateCollation(const char* name, int (*compare)(std::string_view, std::string_view)) {
-    int rc = sqlite3_create_collation_v2(db_, name, SQLITE_UTF8, reinterpret_cast<void*>(compare), CallCollation,
-                                         nullptr);
+    int rc =
+        sqlite3_create_collation_v2(db_, name, SQLITE_UTF8, reinterpret_cast<void*>(compare), CallCollation, nullptr);
     if (rc != SQLITE_OK) {
         Throw(db_, rc);
     }
@@ -82,7 +83,9 @@ Statement::Statement(Connection& connection, std::string_view sql) : connection_
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::BindInt(int index, int value) {
     int rc = sqlite3_bind_int(stmt_, index, value);
@@ -123,9 +126,13 @@ void Statement::Reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::ColumnInt(int column) const { return sqlite3_column_int(stmt_, column); }
+int Statement::ColumnInt(int column) const {
+    return sqlite3_column_int(stmt_, column);
+}
 
-long long Statement::ColumnInt64(int column) const { return sqlite3_column_int64(stmt_, column); }
+long long Statement::ColumnInt64(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 std::string Statement::ColumnText(int column) const {
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
@@ -133,7 +140,9 @@ std::string Statement::ColumnText(int column) const {
     return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.Exec("BEGIN"); }
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+    connection_.Exec("BEGIN");
+}
 
 Transaction::~Transaction() {
     if (!done_) {

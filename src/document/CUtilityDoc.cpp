@@ -1,6 +1,8 @@
 #include "document/CUtilityDoc.h"
 
 #include "data/CsvLine.h"
+#include "data/StoreResult.h"
+#include "desktop/CommandErrors.h"
 #include "desktop/MessageService.h"
 #include "document/CsvImport.h"
 #include "document/FileArchive.h"
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -51,6 +55,10 @@ bool CUtilityDoc::OnNewDocument() {
         MessageService::Ok(Ids::NewRefusedCaption, Ids::NewRefusedText, MessageService::Icon::Warning);
         return false;
     }
+    // A store whose database cannot be set up (a full disk) would hold nothing: no phonebook on it.
+    if (!CommandErrors::StoreUsable(store_.EnsureTable())) {
+        return false;
+    }
     // MFC's new-document step: empty contents, no path, not modified.
     store_.DeleteAllEntries();
     pathName_.clear();
@@ -76,13 +84,24 @@ bool CUtilityDoc::OnOpenDocument(const QString& path) {
 }
 
 bool CUtilityDoc::ReadFile(const QString& path) {
-    auto reportFailure = [] {
-        MessageService::Ok(Ids::FrameworkAppTitle, Ids::FailedToOpenDoc, MessageService::Icon::Warning);
+    auto reportFailure = [](const QString& detail) {
+        MessageService::Message message;
+        message.captionId = Ids::FrameworkAppTitle;
+        message.textId = Ids::FailedToOpenDoc;
+        message.icon = MessageService::Icon::Warning;
+        message.detail = detail;
+        MessageService::Show(message);
     };
     std::string bytes;
     std::string error;
     if (platform::ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, error) != platform::ReadStatus::Ok) {
-        reportFailure();
+        reportFailure(QString::fromLocal8Bit(error.c_str()));
+        return false;
+    }
+    // A store that cannot hold the entries would open the file as an empty phonebook, and a later save
+    // would overwrite the user's file with nothing.
+    if (int rc = store_.EnsureTable(); rc != StoreResult::Ok) {
+        reportFailure(QStringLiteral("store code %1").arg(rc));
         return false;
     }
     try {
@@ -92,9 +111,9 @@ bool CUtilityDoc::ReadFile(const QString& path) {
             FileArchive archive(FileArchive::Mode::Load, std::move(bytes));
             Serialize(archive);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // A file too broken to read at all, or an engine error: the failed-open report that MFC shows.
-        reportFailure();
+        reportFailure(QString::fromLocal8Bit(failure.what()));
         return false;
     }
     modified_ = false;
@@ -128,7 +147,15 @@ void CUtilityDoc::Serialize(FileArchive& archive) {
             MessageService::Ok(Ids::WriteFailedCaption, Ids::WriteFailedText, MessageService::Icon::Error);
             archive.Abort();
         }
-    } else if (store_.LoadCsv(archive.Bytes(), commaSeparated_ != 0) != 0) {
-        loadOk_ = 0;
+    } else {
+        const int rc = store_.LoadCsv(archive.Bytes(), commaSeparated_ != 0);
+        if (rc == StoreResult::NoDatabase || rc == StoreResult::TableCreateFailed) {
+            // Not the file's fault: the store could not take its entries.
+            throw std::runtime_error("the phonebook store could not take the entries (store code " +
+                                     std::to_string(rc) + ")");
+        }
+        if (rc != StoreResult::Ok) {
+            loadOk_ = 0;
+        }
     }
 }

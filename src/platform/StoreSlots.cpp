@@ -31,8 +31,7 @@ StoreSlots::Guard::~Guard() {
     }
 }
 
-StoreSlots::StoreSlots(const std::string& directory,
-                       const std::function<void(int slot, bool othersAlive)>& atAcquire)
+StoreSlots::StoreSlots(const std::string& directory, const std::function<void(int slot, bool othersAlive)>& atAcquire)
     : directory_(WithTrailingSlash(directory)) {
     Guard g(directory_);
     for (int n = 0; n < kSlotCount; ++n) {
@@ -54,7 +53,9 @@ StoreSlots::StoreSlots(const std::string& directory,
     }
 }
 
-StoreSlots::~StoreSlots() { ReleaseSlot(); }
+StoreSlots::~StoreSlots() {
+    ReleaseSlot();
+}
 
 void StoreSlots::Release(const std::function<void(bool othersAlive)>& beforeRelease) {
     if (slot_ < 0) {
@@ -93,6 +94,8 @@ void StoreSlots::ReleaseSlot() {
     slot_ = -1;
 }
 
-std::string StoreSlots::SlotPath(int n) const { return directory_ + ".slot" + std::to_string(n); }
+std::string StoreSlots::SlotPath(int n) const {
+    return directory_ + ".slot" + std::to_string(n);
+}
 
 } // namespace platform

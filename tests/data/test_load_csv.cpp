@@ -65,8 +65,8 @@ TEST_F(LoadCsvTest, RefusedFiles) {
         {"the TAB heading in a comma file", ShiftJis(";番号,名前"), true, StoreResult::NumberHasDoubleByte, 1},
         {"名前 in a TAB file is no heading", ShiftJis("名前\tﾖﾐ"), false, StoreResult::NumberHasDoubleByte, 1},
         {"a refusal in pass 2 after pass 1 loaded more", "0001,a\n,\n0003,c\n", true, StoreResult::TooFewFields, 2},
-        {"a clash between a line and a foreign line", ShiftJis("0001,x\n名前\nA,ｱ,1,,,,\n"), true, StoreResult::NumberInUse,
-         3},
+        {"a clash between a line and a foreign line", ShiftJis("0001,x\n名前\nA,ｱ,1,,,,\n"), true,
+         StoreResult::NumberInUse, 3},
     };
     for (const Case& c : cases) {
         CDbPhoneCtrl fresh{dir.path()};
@@ -182,11 +182,12 @@ TEST_F(LoadCsvTest, FixtureFiles) {
           Entry(2, ShiftJis("高橋"), ShiftJis("ﾀｶﾊｼ"), "", "0322223333", "0333334444")}},
         {"tab_heading.txt",
          false,
-         {Entry(1, ShiftJis("渡辺, 三郎"), ShiftJis("ﾜﾀﾅﾍﾞ")), Entry(2, ShiftJis("伊藤"), ShiftJis("ｲﾄｳ"), "0312345678", "", "", 3)}},
+         {Entry(1, ShiftJis("渡辺, 三郎"), ShiftJis("ﾜﾀﾅﾍﾞ")),
+          Entry(2, ShiftJis("伊藤"), ShiftJis("ｲﾄｳ"), "0312345678", "", "", 3)}},
         {"mixed_line_ends.csv",
          true,
-         {Entry(1, ShiftJis("一"), ShiftJis("ｲﾁ")), Entry(2, ShiftJis("二"), ShiftJis("ﾆ")), Entry(3, ShiftJis("三"), ShiftJis("ｻﾝ")),
-          Entry(4, ShiftJis("四"), ShiftJis("ﾖﾝ"), "", "", "", 4)}},
+         {Entry(1, ShiftJis("一"), ShiftJis("ｲﾁ")), Entry(2, ShiftJis("二"), ShiftJis("ﾆ")),
+          Entry(3, ShiftJis("三"), ShiftJis("ｻﾝ")), Entry(4, ShiftJis("四"), ShiftJis("ﾖﾝ"), "", "", "", 4)}},
     };
     for (const Case& c : cases) {
         CDbPhoneCtrl fresh{dir.path()};

@@ -88,9 +88,25 @@ std::string RandomText(std::mt19937& random, const std::vector<std::string>& pie
 
 // Save then open of any valid phonebook gives back the same entries, in comma and TAB files.
 TEST(SaveCsv, SaveThenOpenGivesBackTheSameEntries) {
-    const std::vector<std::string> nameChars = {
-        "a",    "Z",        "0",        " ",        ",",        "\"",       "\t",       "'",        "`", "\xB1",
-        "\xDE", ShiftJis("山"), ShiftJis("＠"), ShiftJis("　"), "\x89\x81", ShiftJis("＂"), ShiftJis("－"), "\x81\x5C", "@"};
+    const std::vector<std::string> nameChars = {"a",
+                                                "Z",
+                                                "0",
+                                                " ",
+                                                ",",
+                                                "\"",
+                                                "\t",
+                                                "'",
+                                                "`",
+                                                "\xB1",
+                                                "\xDE",
+                                                ShiftJis("山"),
+                                                ShiftJis("＠"),
+                                                ShiftJis("　"),
+                                                "\x89\x81",
+                                                ShiftJis("＂"),
+                                                ShiftJis("－"),
+                                                "\x81\x5C",
+                                                "@"};
     const std::vector<std::string> readingChars = {"\xB1", "\xB2", "\xDE", "\xDF", " ", "(", ")",
                                                    ",",    "\"",   "A",    "z",    "0", "~"};
     const std::vector<std::string> phoneChars = {"0", "1", "9", "#", "*", "P"};

@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PhoneEntry Entry(int number) { return PhoneEntry{number, "n", "\xB1", "1", "", "", 1}; }
+PhoneEntry Entry(int number) {
+    return PhoneEntry{number, "n", "\xB1", "1", "", "", 1};
+}
 
 std::vector<std::unique_ptr<CDbPhoneCtrl>> OpenStores(const std::string& dir, int n) {
     std::vector<std::unique_ptr<CDbPhoneCtrl>> stores;

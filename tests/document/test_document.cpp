@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -31,6 +32,28 @@ std::vector<PhoneEntry> Entries(CUtilityDoc& document) {
                                   [&](const PhoneEntry& e) { entries.push_back(e); });
     return entries;
 }
+
+// Files written by this process may grow no further than limit bytes for the scope, and a write beyond fails
+// (instead of ending the process): a full disk, whoever the tests run as.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower{limit, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
 
 class DocumentTest : public GuiTest {
 protected:
@@ -62,21 +85,36 @@ TEST_F(DocumentTest, NewPhonebooksAreTitledInTheOrderOfTheRun) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(DocumentTest, ADatabaseThatCannotBeMadeEndsNewWithAReportAndNoWindow) {
-    // Something that is not a file stands where the store's scratch database goes.
-    TempDir work;
-    std::filesystem::create_directory(work.file(".temp0.db"));
-    const std::string previous = CDbPhoneCtrl::DefaultWorkDirectory();
-    CDbPhoneCtrl::SetDefaultWorkDirectory(work.path());
-    QSignalSpy added(&manager, &DocumentManager::documentAdded);
-    EXPECT_EQ(manager.OnFileNew(), nullptr);
-    CDbPhoneCtrl::SetDefaultWorkDirectory(previous);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(LastMessage().captionId, Ids::FrameworkAppTitle);
-    EXPECT_EQ(LastMessage().textId, Ids::CommandFailed);
-    EXPECT_EQ(LastMessage().icon, Icon::Error);
-    EXPECT_EQ(added.count(), 0);
+TEST_F(DocumentTest, AStoreThatCannotHoldEntriesRefusesNewAndOpen) {
+    // The store got its slot but can hold nothing: a phonebook on it would open the user's file as empty,
+    // and a save would then overwrite the file with nothing. Two ways: a full disk (the database file is
+    // created, but nothing can be written into it), and something that is not a file where it goes.
+    WriteFileBytes(dir.file("two.csv"), "0001,A,\xB1\r\n0002,B,\xB2\r\n");
+    for (bool fullDisk : {true, false}) {
+        MessageService::ClearShown();
+        TempDir work;
+        if (!fullDisk) {
+            std::filesystem::create_directory(work.file(".temp0.db"));
+        }
+        const std::string previous = CDbPhoneCtrl::DefaultWorkDirectory();
+        CDbPhoneCtrl::SetDefaultWorkDirectory(work.path());
+        QSignalSpy added(&manager, &DocumentManager::documentAdded);
+        {
+            std::optional<ScopedFileSizeLimit> full;
+            if (fullDisk) {
+                full.emplace(0);
+            }
+            EXPECT_EQ(manager.OnFileNew(), nullptr) << fullDisk;
+            EXPECT_EQ(manager.OpenDocumentFile(Path("two.csv")), nullptr) << fullDisk;
+        }
+        CDbPhoneCtrl::SetDefaultWorkDirectory(previous);
+        EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::FrameworkAppTitle, Ids::CommandFailed},
+                                                                {Ids::FrameworkAppTitle, Ids::FailedToOpenDoc}}))
+            << fullDisk;
+        EXPECT_EQ(added.count(), 0) << fullDisk;
+    }
     ASSERT_NE(manager.OnFileNew(), nullptr) << "the program carries on";
+    EXPECT_EQ(ReadFileBytes(dir.file("two.csv")), "0001,A,\xB1\r\n0002,B,\xB2\r\n");
 }
 
 TEST_F(DocumentTest, AtMostFivePhonebooksWithTheTwoRefusals) {
@@ -255,28 +293,6 @@ TEST_F(DocumentTest, SaveAllModifiedAsksEachModifiedPhonebookUntilCancel) {
     EXPECT_EQ(MessageService::ShownMessages().size(), 1u) << "Cancel stops the round";
     (void)b;
 }
-
-// Files written by this process may grow no further than limit bytes for the scope, and a write beyond fails
-// (instead of ending the process): a full disk, whoever the tests run as.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower{limit, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST_F(DocumentTest, FailedWriteKeepsTheOldFileAndTheModifiedFlag) {
     WriteFileBytes(dir.file("keep.csv"), "0001,A,\xB1\r\n");

@@ -34,7 +34,7 @@ TEST(ShiftJisCodec, UndefinedBytesShowAsReplacementCharacters) {
     // A stray lead byte before a byte that cannot follow it: that byte still shows.
     EXPECT_EQ(ShiftJisCodec::ToUtf8("\x81 AB"), "\xEF\xBF\xBD AB");
     EXPECT_EQ(ShiftJisCodec::ToUtf8("\xE0\x31\xB1"), "\xEF\xBF\xBD"
-                                                  "1\xEF\xBD\xB1"); // ?1ｱ
+                                                     "1\xEF\xBD\xB1"); // ?1ｱ
 }
 
 } // namespace
