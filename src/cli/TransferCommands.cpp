@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <ostream>
 #include <thread>
 
@@ -93,12 +94,47 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
     return r;
 }
 
-int Failed(const char* what, int code, std::ostream& err) {
+// The port that could not be used, the system's words and a hint at the usual causes.
+void DescribePortTrouble(const CTransferLink& link, int code, std::ostream& err) {
+    const PortTrouble trouble = ClassifyPortTrouble(code, link.PortOpenError());
+    if (trouble == PortTrouble::None) {
+        return;
+    }
+    if (!link.PortPath().empty()) {
+        err << "  port: " << link.PortPath() << '\n';
+    }
+    if (link.PortOpenError() != 0) {
+        err << "  system error: " << std::strerror(link.PortOpenError()) << '\n';
+    }
+    switch (trouble) {
+    case PortTrouble::NotFound:
+        err << "  hint: no serial device with the terminal's USB id 075E:0029 is attached; check the cable and "
+               "that the terminal is on, or name the port with --port PATH\n";
+        break;
+    case PortTrouble::NoPermission:
+        err << "  hint: your user may not open the device; add it to the group that owns the device (usually "
+               "dialout: sudo usermod -aG dialout $USER) and log in again\n";
+        break;
+    case PortTrouble::HeldByAnother:
+        err << "  hint: another program holds the port (a terminal program, ModemManager, or phonebook "
+               "itself); close it and try again\n";
+        break;
+    case PortTrouble::NoDevice:
+        err << "  hint: the device does not exist (any more); check the cable and the port's name\n";
+        break;
+    default:
+        err << "  hint: the port refused to be opened or configured; replug the cable and try again\n";
+        break;
+    }
+}
+
+int Failed(const char* what, int code, const CTransferLink& link, std::ostream& err) {
     err << "phonebook-cli: " << what << (code == LinkResult::Cancelled ? " cancelled" : " failed: ");
     if (code != LinkResult::Cancelled) {
         err << LinkResultText(code) << " (code " << code << ")";
     }
     err << '\n';
+    DescribePortTrouble(link, code, err);
     return kCliFailed;
 }
 
@@ -116,7 +152,7 @@ int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, 
     const int r =
         StopSignals::Caught() ? LinkResult::Cancelled : Transfer(link, CTransferLink::kDownload, {}, "download", err);
     if (r != LinkResult::Success) {
-        return Failed("download", r, err); // OUT is not touched
+        return Failed("download", r, link, err); // OUT is not touched
     }
     LoadDeviceImage(link.Image(), scratch.store());
     if (!SavePhonebookFile(a.file, scratch.store(), err)) { // not after a stop signal either
@@ -150,7 +186,7 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
                             link, CTransferLink::kUpload,
                             [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload", err);
     if (r != LinkResult::Success) {
-        return Failed("upload", r, err);
+        return Failed("upload", r, link, err);
     }
     // The terminal takes the new phonebook when it restarts, so a stop signal from here on lets the exchange
     // finish: it closes its port within a few seconds.

@@ -216,10 +216,14 @@ void CTransferLink::Report(int code, int value) {
 
 int CTransferLink::Prepare() {
     std::string name;
+    portPath_.clear();
+    portOpenError_ = 0;
     if (FindPort(*channel_, portOverride_, name) != LinkTransport::kPortFound || name.empty()) {
         return LinkResult::PortNotFound;
     }
+    portPath_ = name;
     if (channel_->Open(name) != 0) {
+        portOpenError_ = channel_->LastOpenError();
         return LinkResult::PortOpenFailed;
     }
     Clk().Sleep(1000);

@@ -85,6 +85,11 @@ public:
     void Cancel() { cancelEvent_.Set(); }
     // True from a StartTransfer that created the worker until StopLink on the owner's thread. Owner's thread.
     bool Busy() const { return worker_.joinable(); }
+    // What the last preparation met at the port, for the user's report of a port that was not found (1) or
+    // not opened (2): the port it found or was given (empty when none), and the system's error (errno) of
+    // the failed open (0 when unknown). Owner's thread.
+    const std::string& PortPath() const { return portPath_; }
+    int PortOpenError() const { return portOpenError_; }
 
     // Read it once the end was reported, or before a transfer.
     DeviceImage& Image() { return image_; }
@@ -114,6 +119,8 @@ private:
 
     std::unique_ptr<LinkTransport> channel_;
     std::string portOverride_;
+    std::string portPath_;
+    int portOpenError_ = 0;
     int uploadTotal_ = 0;
     int uploadSent_ = 0;
     int uploadBlockStart_ = 0;

@@ -24,6 +24,7 @@ public:
     int WriteText(std::string_view text) override;
     int ClosePort() override;
     bool LineLost() const override { return CWCommCtrl::LineLost(); }
+    int LastOpenError() const override { return CWCommCtrl::LastOpenError(); }
     void SetStopSignal(platform::Event* stopping) override { stopSignal_ = stopping; }
 
     // Where FindDevicePort looks for sysfs ("" the real root); tests give a tree of their own.

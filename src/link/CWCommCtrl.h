@@ -48,6 +48,9 @@ public:
     int SetReceiveCallback(std::function<void()> callback);
 
     bool IsOpen() const { return open_.load(); }
+    // The system's error (errno) of the last failed attempt to open the port; EBUSY when another program
+    // holds it, 0 when the port opened or a setting was refused. Owner's thread.
+    int LastOpenError() const { return port_.LastOpenError(); }
     // True once the ReaderThread has ended because the line is gone (cable pulled): nothing more arrives.
     bool LineLost() const { return lineLost_.load(); }
 

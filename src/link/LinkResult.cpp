@@ -1,5 +1,7 @@
 #include "link/LinkResult.h"
 
+#include <cerrno>
+
 const char* LinkResultText(int code) {
     switch (code) {
     case LinkResult::Success:
@@ -30,5 +32,27 @@ const char* LinkResultText(int code) {
         return "a previous transfer has not been stopped yet";
     default:
         return "unknown link result";
+    }
+}
+
+PortTrouble ClassifyPortTrouble(int linkResult, int openError) {
+    if (linkResult == LinkResult::PortNotFound) {
+        return PortTrouble::NotFound;
+    }
+    if (linkResult != LinkResult::PortOpenFailed) {
+        return PortTrouble::None;
+    }
+    switch (openError) {
+    case EACCES:
+    case EPERM:
+        return PortTrouble::NoPermission;
+    case EBUSY:
+        return PortTrouble::HeldByAnother;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return PortTrouble::NoDevice;
+    default:
+        return PortTrouble::Other;
     }
 }

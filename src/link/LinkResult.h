@@ -19,3 +19,15 @@ inline constexpr int Busy = 15;            // a previous transfer has not been s
 
 // The code in words, for the command line.
 const char* LinkResultText(int code);
+
+// Why the terminal's port could not be used, from a start's result and the system's error of the failed
+// open: what the user's hint is about.
+enum class PortTrouble {
+    None,          // the port was found and opened
+    NotFound,      // no device with the terminal's USB hardware id (code 1)
+    NoPermission,  // the user may not open the device (EACCES, EPERM)
+    HeldByAnother, // another program holds the port (EBUSY)
+    NoDevice,      // the named device does not exist or went away (ENOENT, ENODEV, ENXIO)
+    Other,         // any other refusal, or a setting the port did not take
+};
+PortTrouble ClassifyPortTrouble(int linkResult, int openError);

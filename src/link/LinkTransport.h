@@ -38,6 +38,8 @@ public:
     virtual int ClosePort() = 0;
     // True once the line is gone (the cable was pulled): nothing more can arrive until the port is reopened.
     virtual bool LineLost() const { return false; }
+    // The system's error (errno) of the last Open that failed with kPortNotOpened; 0 when unknown.
+    virtual int LastOpenError() const { return 0; }
     // A manual-reset event that, once set, ends a waiting Read at once (the link is stopping); nullptr for
     // none. Set it before the first Read; the event outlives the channel's use of it.
     virtual void SetStopSignal(platform::Event* stopping) = 0;

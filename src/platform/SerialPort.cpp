@@ -25,25 +25,30 @@ SerialPort::~SerialPort() {
 
 bool SerialPort::Open(const std::string& path) {
     if (fd_ >= 0) {
+        lastOpenError_ = EBUSY;
         return false;
     }
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        lastOpenError_ = errno;
         return false;
     }
     // flock keeps out a second instance even when run as root, whom TIOCEXCL does not stop.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+        lastOpenError_ = (errno == EWOULDBLOCK || errno == EAGAIN) ? EBUSY : errno;
         close(fd);
         return false;
     }
     int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) {
+        lastOpenError_ = errno;
         ioctl(fd, TIOCNXCL);
         close(fd);
         return false;
     }
     fd_ = fd;
     wakeFd_ = wake;
+    lastOpenError_ = 0;
     return true;
 }
 

@@ -27,8 +27,12 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
 
     // Opens an existing device for reading and writing, not as the controlling terminal, and takes it for
-    // this program alone (flock and TIOCEXCL). False when it does not exist or another program holds it.
+    // this program alone (flock and TIOCEXCL). False when it does not exist or another program holds it;
+    // LastOpenError then tells why.
     bool Open(const std::string& path);
+    // The system's error (errno) of the last failed Open, 0 after one that succeeded; EBUSY when another
+    // program holds the device.
+    int LastOpenError() const { return lastOpenError_; }
     bool IsOpen() const { return fd_ >= 0; }
     // Gives up the exclusivity and closes the device. False when closing failed; the port is closed anyway.
     bool Close();
@@ -52,6 +56,7 @@ public:
 private:
     int fd_ = -1;
     int wakeFd_ = -1;
+    int lastOpenError_ = 0;
 };
 
 } // namespace platform

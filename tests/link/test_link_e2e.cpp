@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <random>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -269,11 +273,26 @@ TEST_F(EndToEnd, WakeUpLateOrNever) {
     ExpectLinkGone();
 }
 
-TEST_F(EndToEnd, NoSuchPort) {
+TEST_F(EndToEnd, APortThatCannotBeOpenedNamesItsPathAndTheSystemsError) {
+    // What the user's report of a failed open is made of: the port, and why the system refused it.
     CTransferLink link;
     link.SetPortOverride(dir.file("no-such-tty"));
     EXPECT_EQ(link.StartTransfer(CTransferLink::kDownload), LinkResult::PortOpenFailed);
+    EXPECT_EQ(link.PortPath(), dir.file("no-such-tty"));
+    EXPECT_EQ(link.PortOpenError(), ENOENT);
     link.StopLink();
+
+    StartTerminal({});
+    int holder = open(sim->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0); // another program holds the port
+    CTransferLink held;
+    held.SetPortOverride(sim->DevicePath());
+    EXPECT_EQ(held.StartTransfer(CTransferLink::kDownload), LinkResult::PortOpenFailed);
+    EXPECT_EQ(held.PortPath(), sim->DevicePath());
+    EXPECT_EQ(held.PortOpenError(), EBUSY);
+    held.StopLink();
+    close(holder);
     ExpectLinkGone();
 }
 

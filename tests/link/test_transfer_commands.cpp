@@ -169,6 +169,10 @@ TEST_F(TransferCommands, AFailedDownloadLeavesTheOutputAlone) {
     }
     EXPECT_EQ(Run(RunDownloadCommand, {"--port", dir.file("no-tty"), dir.file("new.csv")}), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("new.csv")));
+    // A port that cannot be opened is named, with the system's words and a hint.
+    EXPECT_NE(err.str().find("  port: " + dir.file("no-tty")), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("  system error: No such file or directory"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("  hint: the device does not exist"), std::string::npos) << err.str();
 }
 
 // A stop signal, once the transfer moves bytes or while the terminal is woken, cancels after the current
