@@ -4,6 +4,7 @@
 #include "document/DocumentManager.h"
 #include "res/ToolbarIcons.h"
 #include "ui/CUtilityView.h"
+#include "ui/ViewTransferCommands.h"
 
 #include <QCloseEvent>
 
@@ -39,6 +40,10 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     if (!document_) {
         QMdiSubWindow::closeEvent(event);
         return;
+    }
+    if (view_) {
+        // A transfer still running ends first and reports its end; the save prompt follows.
+        view_->TransferCommands().FinishBeforeClose();
     }
     if (!skipSavePrompt_ && !manager_.SaveModified(document_, this)) {
         event->ignore();

@@ -11,6 +11,7 @@
 #include "res/StringTable.h"
 #include "res/ToolbarIcons.h"
 #include "ui/CUtilityView.h"
+#include "ui/ViewTransferCommands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -433,6 +434,12 @@ void CMainFrame::ArrangeIcons() {
 }
 
 bool CMainFrame::CloseAllDocuments() {
+    // Transfers still running end first (worker stopped, port closed) and report their ends.
+    for (CChildFrame* child : ChildFrames()) {
+        if (child->View()) {
+            child->View()->TransferCommands().FinishBeforeClose();
+        }
+    }
     if (!manager_.SaveAllModified(this)) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include "platform/OsVersion.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "ui/CUtilityView.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -105,7 +106,13 @@ bool CUtilityApp::OnCommand(int commandId) {
         OnManual();
         return true;
     case Cmd::Download:
-        return true; // the transfer commands are added with the terminal link
+        // Without a phonebook: a new one, then its Download (it has no changes, so nothing is asked).
+        if (documents_->OnFileNew()) {
+            if (CUtilityView* view = mainFrame_->ActiveView()) {
+                view->OnCommand(Cmd::Download);
+            }
+        }
+        return true;
     default:
         return false;
     }

@@ -6,9 +6,11 @@
 #include "desktop/MessageService.h"
 #include "document/CsvImport.h"
 #include "document/FileArchive.h"
+#include "document/TransferEvent.h"
 #include "platform/Files.h"
 #include "res/ResourceIds.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +30,16 @@ int CommaFlag(const QString& path) {
 CUtilityDoc::CUtilityDoc() : import_(std::make_unique<CsvImport>(*this)) {}
 
 CUtilityDoc::~CUtilityDoc() = default;
+
+void CUtilityDoc::SetTransferSink(QObject* sink) {
+    if (!sink) {
+        link_.DetachReports();
+        return;
+    }
+    // On the worker thread: only posting, which is safe from any thread while the sink lives.
+    link_.SetReportCallback(
+        [sink](int code, int value) { QCoreApplication::postEvent(sink, new TransferEvent(code, value)); });
+}
 
 bool CUtilityDoc::OnCommand(int commandId, QWidget* owner) {
     if (commandId == Cmd::CsvImport) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CDbPhoneCtrl.h"
+#include "link/CTransferLink.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +15,8 @@ class QWidget;
 // One open phonebook: its store for the whole life of the document, its file path and title, and the
 // modified flag of MFC's document model. It refuses to start or open a phonebook when its store got no slot,
 // picks the separator of every read and write by the file's name, and refuses a file the reader rejects.
-// It carries its own command, the CSV import, and tells its views when they must show the store again.
+// It carries its own command, the CSV import, tells its views when they must show the store again, and owns
+// the link to the terminal, whose transfer worker reports to the view as posted TransferEvents.
 // New, open, save and close around it are the DocumentManager's. User-interface thread only.
 class CUtilityDoc : public QObject {
     Q_OBJECT
@@ -52,6 +54,13 @@ public:
     // Sets the path and, as MFC does, the title to the file's name.
     void SetPathName(const QString& path);
 
+    // The link to the terminal: its channel, the device image and the transfer worker. It is stopped before
+    // the document's other members go.
+    CTransferLink& Link() { return link_; }
+    // The object the transfer reports are posted to as TransferEvents (the document's view); null detaches:
+    // when that returns, no report is being posted and none will be. The sink must outlive its setting.
+    void SetTransferSink(QObject* sink);
+
     // The terminal's serial port named on the command line (empty: search for it), for the transfers.
     const QString& PortPath() const { return portPath_; }
     void SetPortPath(const QString& path) { portPath_ = path; }
@@ -66,6 +75,7 @@ private:
 
     // Members in the order of construction; the store goes last, after everything that uses it.
     CDbPhoneCtrl store_;
+    CTransferLink link_; // after the store: destroyed first, its worker stopped and its port closed
     std::unique_ptr<CsvImport> import_;
     int commaSeparated_ = 0; // written before every read and write of a file
     int loadOk_ = 0;         // cleared by Serialize when the reader refuses the file

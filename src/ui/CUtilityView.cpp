@@ -304,6 +304,7 @@ CUtilityView::CommandContext CUtilityView::Context() const {
     context.selectedRows = VisibleList()->SelectedCount();
     context.anyRows = numberList_->Model()->rowCount() > 0 || kanaList_->Model()->rowCount() > 0;
     context.clipboardHasText = ClipboardHasText();
+    context.transferIdle = transfer_->Idle();
     return context;
 }
 
@@ -331,9 +332,12 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
     case Cmd::NumberOrder:
         checked = mode_ == DisplayMode::NumberOrder;
         return true;
-    case Cmd::DataAdd:
     case Cmd::Download:
     case Cmd::Upload:
+        // Unavailable until the previous transfer has been ended: a second one must not start meanwhile.
+        enabled = context.transferIdle;
+        return true;
+    case Cmd::DataAdd:
         return true;
     default:
         return false;

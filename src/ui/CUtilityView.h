@@ -37,6 +37,7 @@ public:
         int selectedRows = 0; // in the visible list
         bool anyRows = false; // in either list
         bool clipboardHasText = false;
+        bool transferIdle = true; // no transfer runs or waits to be ended
     };
 
     explicit CUtilityView(CUtilityDoc* document, QWidget* parent = nullptr);

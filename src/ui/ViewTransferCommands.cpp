@@ -1,19 +1,347 @@
 #include "ui/ViewTransferCommands.h"
 
+#include "data/StoreResult.h"
+#include "desktop/BlockingWork.h"
+#include "desktop/CommandErrors.h"
+#include "desktop/DialogService.h"
+#include "desktop/MessageService.h"
+#include "document/CUtilityDoc.h"
+#include "document/StoreChange.h"
+#include "document/TransferEvent.h"
+#include "link/LinkResult.h"
 #include "res/ResourceIds.h"
 #include "ui/CUtilityView.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using Icon = MessageService::Icon;
+
+// The detail of a port that could not be used: the port, the system's words and the usual causes, so a
+// Linux user can mend it (a missing group membership, another program on the port, no terminal).
+QString PortTroubleDetail(const CTransferLink& link, int result) {
+    const PortTrouble trouble = ClassifyPortTrouble(result, link.PortOpenError());
+    QStringList lines;
+    if (!link.PortPath().empty()) {
+        lines << QString::fromUtf8("ポート: %1").arg(QString::fromStdString(link.PortPath()));
+    }
+    if (link.PortOpenError() != 0) {
+        lines << QString::fromUtf8("システムのエラー: %1 (errno %2)")
+                     .arg(QString::fromLocal8Bit(std::strerror(link.PortOpenError())))
+                     .arg(link.PortOpenError());
+    }
+    switch (trouble) {
+    case PortTrouble::NotFound:
+        lines << QString::fromUtf8("USB ID 075E:0029 の端末が見つかりませんでした。USB ケーブルの接続と端末の電源を"
+                                   "ご確認ください。ポートは --port で直接指定することもできます。");
+        break;
+    case PortTrouble::NoPermission:
+        lines << QString::fromUtf8("このユーザーにはポートを開く権限がありません。デバイスを所有するグループ (通常は "
+                                   "dialout) にユーザーを加え (sudo usermod -aG dialout ユーザー名)、ログインし直して"
+                                   "ください。");
+        break;
+    case PortTrouble::HeldByAnother:
+        lines << QString::fromUtf8("他のプログラム (端末エミュレーター、ModemManager、このプログラムの別の電話帳など) "
+                                   "がポートを使用しています。そのプログラムを終了してから、再度実行してください。");
+        break;
+    case PortTrouble::NoDevice:
+        lines << QString::fromUtf8("デバイスがありません。USB ケーブルの接続とポート名をご確認ください。");
+        break;
+    case PortTrouble::Other:
+        lines << QString::fromUtf8("ポートを開くか設定することができませんでした。USB ケーブルを抜き差しして、再度"
+                                   "実行してください。");
+        break;
+    case PortTrouble::None:
+        break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ViewTransferCommands::ViewTransferCommands(CUtilityView& view) : view_(view) {}
+
+ViewTransferCommands::~ViewTransferCommands() {
+    view_.GetDocument()->SetTransferSink(nullptr);
+}
 
 bool ViewTransferCommands::OnCommand(int commandId) {
     switch (commandId) {
     case Cmd::Download:
+        if (Idle()) {
+            Download();
+        }
+        return true;
     case Cmd::Upload:
-        (void)view_;
+        if (Idle()) {
+            Upload();
+        }
         return true;
     default:
         return false;
     }
 }
 
-bool ViewTransferCommands::OnEvent(QEvent* /*event*/) {
-    return false;
+bool ViewTransferCommands::Idle() const {
+    return phase_ == Phase::Idle && !view_.GetDocument()->Link().Busy();
+}
+
+void ViewTransferCommands::Download() {
+    CUtilityDoc& document = *view_.GetDocument();
+    if (document.IsModified() &&
+        MessageService::Show(Ids::DownloadConfirmCaption, Ids::DownloadConfirmText, Icon::Question,
+                             MessageService::Buttons::OkCancel, MessageService::Answer::Cancel,
+                             &view_) != MessageService::Answer::Ok) {
+        return;
+    }
+    const int result = Start(CTransferLink::kDownload, nullptr);
+    if (result == LinkResult::Busy) {
+        phase_ = Phase::Transferring; // the previous transfer's end is still on its way
+        return;
+    }
+    if (result != LinkResult::Success) {
+        StopLink();
+        phase_ = Phase::Idle;
+        ShowStartFailure(result, CTransferLink::kDownload);
+        return;
+    }
+    phase_ = Phase::Transferring;
+    RunProgressDialog(QString::fromUtf8("ダウンロード中..."));
+}
+
+void ViewTransferCommands::Upload() {
+    CUtilityDoc& document = *view_.GetDocument();
+    if (document.Store().UsedNumbers().none()) {
+        MessageService::Ok(Ids::UploadEmptyCaption, Ids::UploadEmptyText, Icon::Warning, &view_);
+        return;
+    }
+    if (MessageService::Show(Ids::UploadConfirmCaption, Ids::UploadConfirmText, Icon::Question,
+                             MessageService::Buttons::OkCancel, MessageService::Answer::Cancel,
+                             &view_) != MessageService::Answer::Ok) {
+        return;
+    }
+    // The image is made here, on the store's thread, before the terminal is touched: one the store could
+    // not fill is never sent (it would empty the terminal's phonebook).
+    auto image = std::make_unique<DeviceImage>();
+    int filled = StoreResult::NoDatabase;
+    if (!CommandErrors::Run([&] { filled = document.Store().WriteDeviceImage(*image); }, &view_)) {
+        return; // the engine's failure was reported
+    }
+    if (filled != StoreResult::Ok) {
+        ShowStartFailure(LinkResult::ImageNotFilled, CTransferLink::kUpload);
+        return;
+    }
+    const int result = Start(CTransferLink::kUpload, image.get());
+    if (result == LinkResult::Busy) {
+        phase_ = Phase::Transferring;
+        return;
+    }
+    if (result != LinkResult::Success) {
+        StopLink();
+        phase_ = Phase::Idle;
+        ShowStartFailure(result, CTransferLink::kUpload);
+        return;
+    }
+    phase_ = Phase::Transferring;
+    RunProgressDialog(QString::fromUtf8("アップロード中..."));
+}
+
+int ViewTransferCommands::Start(int direction, const DeviceImage* upload) {
+    CUtilityDoc& document = *view_.GetDocument();
+    CTransferLink& link = document.Link();
+    link.SetPortOverride(QFile::encodeName(document.PortPath()).toStdString());
+    document.SetTransferSink(&view_);
+    // The preparation runs on a thread of its own: the notice is shown and closed on this one.
+    link.SetPreparingHooks(
+        [this] {
+            QMetaObject::invokeMethod(
+                &preparing_, [this] { preparing_.Create(); }, Qt::QueuedConnection);
+        },
+        [this] {
+            QMetaObject::invokeMethod(
+                &preparing_, [this] { preparing_.hide(); }, Qt::QueuedConnection);
+        });
+    CTransferLink::FillImage fill;
+    if (upload) {
+        fill = [upload](DeviceImage& image) {
+            image = *upload;
+            return 0;
+        };
+    }
+    phase_ = Phase::Preparing;
+    emit view_.commandStateChanged();
+    int result = LinkResult::Success;
+    BlockingWork::Run([&] { result = link.StartTransfer(direction, fill); });
+    preparing_.hide();
+    return result;
+}
+
+void ViewTransferCommands::RunProgressDialog(const QString& caption) {
+    CTransferLink& link = view_.GetDocument()->Link();
+    progress_.Prepare(caption, [&link] { link.Cancel(); });
+    emit view_.commandStateChanged();
+    // The dialog closes on 中断 (the transfer ends after its current frame and reports it later) or when
+    // the end of the transfer is reported.
+    DialogService::Exec(progress_);
+}
+
+void ViewTransferCommands::ShowStartFailure(int result, int direction) {
+    const bool download = direction == CTransferLink::kDownload;
+    MessageService::Message message;
+    message.icon = Icon::Error;
+    switch (result) {
+    case LinkResult::PortNotFound:
+        message.captionId = Ids::PortNotFoundCaption;
+        message.textId = Ids::PortNotFoundText;
+        message.detail = PortTroubleDetail(view_.GetDocument()->Link(), result);
+        break;
+    case LinkResult::PortOpenFailed:
+        message.captionId = Ids::PortOpenFailedCaption;
+        message.textId = Ids::PortOpenFailedText;
+        message.detail = PortTroubleDetail(view_.GetDocument()->Link(), result);
+        break;
+    case LinkResult::WorkerNotCreated:
+    case LinkResult::ImageNotFilled:
+        message.captionId = download ? Ids::DownloadFailedCaption : Ids::UploadFailedCaption;
+        message.textId = download ? Ids::DownloadFailedText : Ids::UploadFailedText;
+        break;
+    case LinkResult::PhonebookLocked:
+        message.captionId = Ids::LinkLockedCaption;
+        message.textId = Ids::LinkLockedText;
+        break;
+    default:
+        message.captionId = Ids::NoAnswerCaption;
+        message.textId = Ids::NoAnswerText;
+        break;
+    }
+    MessageService::Show(message, &view_);
+}
+
+void ViewTransferCommands::StopLink() {
+    CTransferLink& link = view_.GetDocument()->Link();
+    stopping_ = true;
+    BlockingWork::Run([&link] { link.StopLink(); });
+    stopping_ = false;
+}
+
+bool ViewTransferCommands::OnEvent(QEvent* event) {
+    if (event->type() != TransferEvent::EventType()) {
+        return false;
+    }
+    const auto* report = static_cast<TransferEvent*>(event);
+    switch (report->Code()) {
+    case CTransferLink::kProgress:
+        if (progress_.isVisible()) {
+            progress_.SetProgress(report->Value());
+        }
+        break;
+    case CTransferLink::kDownloadEnded:
+    case CTransferLink::kUploadEnded:
+        OnEnd(End{report->Code(), report->Value()});
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void ViewTransferCommands::OnEnd(const End& end) {
+    if (stopping_) {
+        pendingEnd_ = end; // the link is being stopped: the end is handled once it is
+        return;
+    }
+    if (phase_ != Phase::Transferring) {
+        return; // no transfer of this view waits for an end
+    }
+    HandleEnd(end, false);
+}
+
+void ViewTransferCommands::HandleEnd(const End& end, bool stopped) {
+    CUtilityDoc& document = *view_.GetDocument();
+    phase_ = Phase::Ending;
+    progress_.Finish();
+    if (!stopped) {
+        StopLink();
+    }
+    phase_ = Phase::Idle;
+    emit view_.commandStateChanged();
+
+    if (end.code == CTransferLink::kDownloadEnded) {
+        switch (end.result) {
+        case LinkResult::Success: {
+            // The terminal's phonebook replaces the list as one change.
+            StoreChange change(document, Cmd::Download);
+            const bool loaded =
+                CommandErrors::Run([&] { LoadDeviceImage(document.Link().Image(), document.Store()); }, &view_);
+            view_.OnUpdate();
+            if (!loaded) {
+                return;
+            }
+            MessageService::Ok(Ids::DownloadDoneCaption, Ids::DownloadDoneText, Icon::None, &view_);
+            change.Commit();
+            break;
+        }
+        case LinkResult::Cancelled:
+            MessageService::Ok(Ids::DownloadCancelledCaption, Ids::DownloadCancelledText, Icon::Warning, &view_);
+            break;
+        case LinkResult::NoAnswer:
+            MessageService::Ok(Ids::NoAnswerCaption, Ids::NoAnswerText, Icon::Error, &view_);
+            break;
+        default:
+            MessageService::Ok(Ids::DownloadFailedCaption, Ids::DownloadFailedText, Icon::Error, &view_);
+            break;
+        }
+        return;
+    }
+    switch (end.result) {
+    case LinkResult::Success:
+        // The terminal restarts once the user has read the message (the cable must stay in).
+        MessageService::Ok(Ids::UploadDoneCaption, Ids::UploadDoneText, Icon::None, &view_);
+        Restart();
+        break;
+    case LinkResult::Cancelled:
+        MessageService::Ok(Ids::UploadCancelledCaption, Ids::UploadCancelledText, Icon::Warning, &view_);
+        break;
+    case LinkResult::NoAnswer:
+        MessageService::Ok(Ids::NoAnswerCaption, Ids::NoAnswerText, Icon::Error, &view_);
+        break;
+    default:
+        MessageService::Ok(Ids::UploadFailedCaption, Ids::UploadFailedText, Icon::Error, &view_);
+        break;
+    }
+}
+
+void ViewTransferCommands::Restart() {
+    const std::string port = QFile::encodeName(view_.GetDocument()->PortPath()).toStdString();
+    BlockingWork::Run([this, &port] { CTransferLink::RestartTerminal(restartChannel_, port); });
+}
+
+void ViewTransferCommands::FinishBeforeClose() {
+    CTransferLink& link = view_.GetDocument()->Link();
+    if (phase_ == Phase::Idle && !link.Busy()) {
+        return;
+    }
+    // The worker stops at once; its end report (posted, perhaps not yet delivered) is collected and
+    // handled as if the transfer had ended by itself.
+    link.Cancel();
+    pendingEnd_.reset();
+    stopping_ = true;
+    BlockingWork::Run([&link] { link.StopLink(); });
+    QCoreApplication::sendPostedEvents(&view_, TransferEvent::EventType());
+    stopping_ = false;
+    if (pendingEnd_) {
+        const End end = *pendingEnd_;
+        pendingEnd_.reset();
+        HandleEnd(end, true);
+    } else {
+        progress_.Finish();
+        phase_ = Phase::Idle;
+        emit view_.commandStateChanged();
+    }
 }

@@ -1,19 +1,69 @@
 #pragma once
 
+#include "data/DeviceImage.h"
+#include "link/CUtiCtrl.h"
+#include "ui/CProgressDialog.h"
+#include "ui/CwaitATOKDialog.h"
+
+#include <optional>
+
 class CUtilityView;
 class QEvent;
 
-// The transfer commands of a phonebook view: Download and Upload, with their confirmations, the progress
-// dialog and the reports of the document's transfer. User-interface thread only.
+// The transfer commands of a phonebook view: Download and Upload with their confirmations, the preparing
+// notice, the progress dialog, the reports of the document's transfer and every message of the link, and
+// the terminal's restart after an upload on the view's own channel.
+//
+// The slow steps (waking the terminal, ending the link, the restart) run off the user-interface thread
+// while the windows keep painting and the user's input is held. The commands are unavailable while a
+// transfer has not been ended; a phonebook closed in that time first ends its transfer and reports it.
+// User-interface thread only.
 class ViewTransferCommands {
 public:
-    explicit ViewTransferCommands(CUtilityView& view) : view_(view) {}
+    explicit ViewTransferCommands(CUtilityView& view);
+    // Detaches the view from the transfer's reports; the document stops the transfer itself.
+    ~ViewTransferCommands();
+    ViewTransferCommands(const ViewTransferCommands&) = delete;
+    ViewTransferCommands& operator=(const ViewTransferCommands&) = delete;
 
     // Runs Download or Upload; false for any other command.
     bool OnCommand(int commandId);
     // A report of the document's transfer posted to the view; false for any other event.
     bool OnEvent(QEvent* event);
 
+    // True while no transfer runs or waits to be ended: Download and Upload may start.
+    bool Idle() const;
+    // Before the phonebook closes: a transfer still running is cancelled and ended (worker stopped, port
+    // closed), and its end reported as usual.
+    void FinishBeforeClose();
+
+    CProgressDialog& ProgressDialog() { return progress_; }
+    CwaitATOKDialog& PreparingNotice() { return preparing_; }
+
 private:
+    enum class Phase { Idle, Preparing, Transferring, Ending };
+    struct End {
+        int code;   // download or upload ended
+        int result; // its LinkResult
+    };
+
+    void Download();
+    void Upload();
+    // The preparation and the start of the worker, off the user-interface thread: a LinkResult.
+    int Start(int direction, const DeviceImage* upload);
+    void RunProgressDialog(const QString& caption);
+    void ShowStartFailure(int result, int direction);
+    // StopLink off the user-interface thread.
+    void StopLink();
+    void OnEnd(const End& end);
+    void HandleEnd(const End& end, bool stopped);
+    void Restart();
+
     CUtilityView& view_;
+    CProgressDialog progress_;
+    CwaitATOKDialog preparing_;
+    CUtiCtrl restartChannel_; // the view's own channel, for the restart after an upload
+    Phase phase_ = Phase::Idle;
+    bool stopping_ = false;         // StopLink runs: an end reported meanwhile waits in pendingEnd_
+    std::optional<End> pendingEnd_; // an end reported while the link was being stopped
 };
