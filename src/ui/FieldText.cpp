@@ -3,9 +3,19 @@
 #include "data/FieldRules.h"
 #include "desktop/ShiftJisText.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace FieldText {
 
 namespace {
+
+struct Char {
+    qsizetype start;
+    qsizetype length;                 // 1, or 2 for a surrogate pair
+    std::optional<std::string> bytes; // none when code page 932 cannot hold the character
+};
 
 std::optional<std::string> BytesOf(const QString& text, qsizetype start, qsizetype length) {
     const char16_t c = text.at(start).unicode();
@@ -22,8 +32,6 @@ std::size_t LengthOf(const Char& c) {
     return c.bytes ? c.bytes->size() : 2;
 }
 
-} // namespace
-
 std::vector<Char> Split(const QString& text) {
     std::vector<Char> chars;
     chars.reserve(static_cast<std::size_t>(text.size()));
@@ -37,8 +45,6 @@ std::vector<Char> Split(const QString& text) {
     }
     return chars;
 }
-
-namespace {
 
 template <typename Refused>
 Range Find(const QString& text, Refused refused) {

@@ -2,9 +2,7 @@
 
 #include <QString>
 
-#include <optional>
-#include <string>
-#include <vector>
+#include <cstddef>
 
 class CharSet;
 
@@ -18,16 +16,7 @@ struct Range {
     qsizetype start = -1;
     qsizetype end = -1;
     bool IsEmpty() const { return start < 0; }
-    qsizetype Length() const { return end - start; }
 };
-
-struct Char {
-    qsizetype start;
-    qsizetype length;                 // 1, or 2 for a surrogate pair
-    std::optional<std::string> bytes; // none when code page 932 cannot hold the character
-};
-
-std::vector<Char> Split(const QString& text);
 
 // The characters that code page 932 cannot hold (an emoji, 𠮷, a Latin letter with an accent).
 Range Unsupported(const QString& text);

@@ -164,7 +164,8 @@ void ViewEditCommands::ShowEntry(const PhoneEntry& entry, bool appendRow) {
 }
 
 void ViewEditCommands::OnDelete() {
-    if (!Confirm(Ids::DeleteCaption, Ids::DeleteText, &view_)) {
+    // The command is disabled without a selected row; run anyway, it would only mark an unchanged phonebook.
+    if (view_.VisibleList()->SelectedCount() == 0 || !Confirm(Ids::DeleteCaption, Ids::DeleteText, &view_)) {
         return;
     }
     StoreChange change(*view_.GetDocument(), Cmd::DataDelete);
