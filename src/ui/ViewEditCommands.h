@@ -1,8 +1,5 @@
 #pragma once
 
-#include <memory>
-
-class CInputDataDialog;
 class CUtilityView;
 struct PhoneEntry;
 
