@@ -4,8 +4,13 @@
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CUtilityApp.h"
+#include "data/CDbPhoneCtrl.h"
+#include "desktop/MessageService.h"
+#include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
+#include "ui/CInputDataDialog.h"
 #include "ui/CUtilityView.h"
+#include "ui/EntryField.h"
 #include "ui/PhonebookList.h"
 #include "ui/SortHeader.h"
 
@@ -15,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
 #include <QThread>
@@ -60,6 +66,56 @@ long MillisecondsSinceProcessStart() {
 QPixmap GrabScreen(const QRect& area) {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()) : QPixmap();
+}
+
+// The entry dialog in add mode with an entry typed in, then with a name it refuses and the message it shows. The
+// message box is built as the dialog's check builds it but shown without a modal loop, and the refused text is
+// put in without the check, which would run one.
+bool PhotographEntryDialog(CUtilityView* view, const QDir& dir) {
+    CInputDataDialog dialog(view);
+    dialog.SetCaption(QString::fromUtf8("データの追加"));
+    dialog.SetDocument(view->GetDocument());
+    dialog.SetFields({QString::asprintf("%04d", view->GetDocument()->Store().FirstFreeNumber()).toStdString(), "", "",
+                      "", "", "", "1"});
+    dialog.OnInitDialog();
+    dialog.move(80, 80);
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    const std::pair<int, const char*> typed[] = {{FieldIndex::Name, "山田 太郎"},
+                                                 {FieldIndex::Reading, "ﾔﾏﾀﾞ ﾀﾛｳ"},
+                                                 {FieldIndex::Phone1, "0312345678"},
+                                                 {FieldIndex::Phone2, "09012345678"}};
+    for (const auto& [field, text] : typed) {
+        dialog.Field(field)->setText(QString::fromUtf8(text));
+    }
+    dialog.Field(FieldIndex::Phone2)->setFocus();
+    Settle();
+    bool ok = Save(dialog.grab(), dir, QStringLiteral("10-entry-dialog.png"));
+
+    EntryField* name = dialog.Field(FieldIndex::Name);
+    {
+        const QSignalBlocker noCheck(name);
+        name->setText(QString::fromUtf8("Café 山田"));
+    }
+    name->setFocus();
+    name->setSelection(3, 1);
+    MessageService::Message message;
+    message.captionId = Ids::EntryCheckCaption;
+    message.textId = Ids::UnsupportedCharText;
+    message.icon = MessageService::Icon::Error;
+    std::unique_ptr<QMessageBox> box = MessageService::Build(message, &dialog);
+    box->setModal(false);
+    // Below the refused character, so the picture shows both.
+    box->move(dialog.mapToGlobal(QPoint(name->x() + 20, name->geometry().bottom() + 24)));
+    box->show();
+    Settle();
+    ok = Save(GrabScreen(dialog.frameGeometry().united(box->frameGeometry())), dir,
+              QStringLiteral("11-entry-dialog-message.png")) &&
+         ok;
+    box->hide();
+    dialog.hide();
+    return ok;
 }
 
 } // namespace
@@ -108,6 +164,8 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     Settle();
     ok = Save(GrabScreen(frame->geometry()), dir, QStringLiteral("06-context-menu.png")) && ok;
     menu->hide();
+
+    ok = PhotographEntryDialog(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

@@ -5,8 +5,9 @@
 class CUtilityApp;
 
 // Photographs the real windows in each display mode and writes PNG files into a directory, for
-// scripts/screenshot: number order, sorted by reading, several kana tabs, the context menu, the About box
-// and the main window without a phonebook. Runs on the user-interface thread after start-up.
+// scripts/screenshot: number order, sorted by reading, several kana tabs, the context menu, the entry dialog
+// with one of its messages, the About box and the main window without a phonebook. Runs on the
+// user-interface thread after start-up.
 class ScreenshotTour {
 public:
     // 0 when every picture was written.

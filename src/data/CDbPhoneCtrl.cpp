@@ -385,3 +385,45 @@ int CDbPhoneCtrl::FillList(ListTarget* list, int listIndex, int sortColumn, bool
     list->EndFill();
     return StoreResult::Ok;
 }
+
+int CDbPhoneCtrl::ReplaceEntry(int listIndex, std::vector<std::string>& texts, const PhoneEntry& entry) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    if (!ValidNumber(entry.memoryNumber)) {
+        return StoreResult::NumberOutOfRange;
+    }
+    std::vector<std::string> unmatched = texts;
+    std::vector<std::pair<long long, int>> doomed; // rowid, memory number
+    QueryRows(listIndex, SortColumn::MemoryNumber, true, [&](long long rowid, const PhoneEntry& row) {
+        for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
+            if (DecimalValue(*it) == row.memoryNumber) {
+                unmatched.erase(it);
+                doomed.emplace_back(rowid, row.memoryNumber);
+                return;
+            }
+        }
+    });
+    sqlite::Transaction transaction(*db_);
+    sqlite::Statement& del = statements_->deleteRow;
+    for (const auto& [rowid, number] : doomed) {
+        del.Reset();
+        del.BindInt64(1, rowid);
+        del.Step();
+    }
+    sqlite::Statement& insert = statements_->insert;
+    insert.Reset();
+    BindEntry(insert, 1, entry);
+    insert.Step();
+    insert.Reset();
+    transaction.Commit();
+    // The flags follow the table only once the transaction holds: a rollback leaves both as they were.
+    for (const auto& [rowid, number] : doomed) {
+        if (ValidNumber(number)) {
+            usedNumbers_.reset(static_cast<std::size_t>(number - 1));
+        }
+    }
+    usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
+    texts = std::move(unmatched);
+    return StoreResult::Ok;
+}

@@ -102,6 +102,12 @@ public:
     // Writes the entries into records 0, 1, ... of an image the caller cleared to zero bytes.
     int WriteDeviceImage(DeviceImage& image);
 
+    // An edit: deletes the rows of the ListIndex whose numbers are the decimal values of texts, as
+    // DeleteEntries does, and appends the entry, as AddEntry does, in one transaction: both or, on an engine
+    // error, neither, so the old entry is never lost on the way. texts loses its matched texts only when both
+    // steps were done. A number outside 1 to 1000 is refused with 7 before anything changes.
+    int ReplaceEntry(int listIndex, std::vector<std::string>& texts, const PhoneEntry& entry);
+
 private:
     struct Statements;
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 bool DialogService::testMode_ = false;
 std::deque<DialogService::Handler> DialogService::handlers_;
@@ -12,7 +13,10 @@ int DialogService::Exec(QDialog& dialog) {
         return dialog.exec();
     }
     shown_.push_back(dialog.objectName());
-    // Shown and active as exec() would make it, so focus and default buttons behave as for the user.
+    // Shown and active as exec() would make it, so focus and default buttons behave as for the user; closed,
+    // it hands the activation back to the window that had it, as the window system does, so keys go on
+    // reaching that window's focus.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     dialog.setResult(QDialog::Rejected);
     dialog.show();
     dialog.activateWindow();
@@ -24,6 +28,9 @@ int DialogService::Exec(QDialog& dialog) {
     }
     if (dialog.isVisible()) {
         dialog.reject();
+    }
+    if (previous && previous != &dialog) {
+        QApplication::setActiveWindow(previous);
     }
     return dialog.result();
 }

@@ -39,6 +39,44 @@ QMessageBox::StandardButton ToStandard(MessageService::Answer answer) {
 
 } // namespace
 
+std::unique_ptr<QMessageBox> MessageService::Build(const Message& message, QWidget* owner) {
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setWindowTitle(WithArgs(StringTable::Text(message.captionId), message.args));
+    box->setText(ForDisplay(message.prefix + WithArgs(StringTable::Text(message.textId), message.args)));
+    if (!message.detail.isEmpty()) {
+        box->setDetailedText(ForDisplay(message.detail));
+    }
+    switch (message.icon) {
+    case Icon::None:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    }
+    switch (message.buttons) {
+    case Buttons::Ok:
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNoCancel:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    box->setDefaultButton(ToStandard(message.defaultButton));
+    // Escape means Cancel where there is one, else OK.
+    box->setEscapeButton(message.buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+    return box;
+}
+
 MessageService::Answer MessageService::Show(const Message& message, QWidget* owner) {
     Shown shown{message.captionId,
                 message.textId,
@@ -58,41 +96,8 @@ MessageService::Answer MessageService::Show(const Message& message, QWidget* own
         return answer;
     }
 
-    QMessageBox box(owner);
-    box.setWindowTitle(shown.caption);
-    box.setText(ForDisplay(shown.text));
-    if (!shown.detail.isEmpty()) {
-        box.setDetailedText(ForDisplay(shown.detail));
-    }
-    switch (message.icon) {
-    case Icon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case Icon::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case Icon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case Icon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
-    switch (message.buttons) {
-    case Buttons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Buttons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case Buttons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
-    box.setDefaultButton(ToStandard(message.defaultButton));
-    // Escape means Cancel where there is one, else OK.
-    box.setEscapeButton(message.buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
-    switch (box.exec()) {
+    std::unique_ptr<QMessageBox> box = Build(message, owner);
+    switch (box->exec()) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:

@@ -4,8 +4,10 @@
 #include <QStringList>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 // Every message box of the program goes through here: caption and text by string number, an icon, the
@@ -47,6 +49,9 @@ public:
     static Answer Show(const Message& message, QWidget* owner = nullptr);
     static Answer Show(int captionId, int textId, Icon icon, Buttons buttons, Answer defaultButton,
                        QWidget* owner = nullptr, const QStringList& args = {});
+    // The box that Show would run, built but not shown: for pictures of a message beside a window that
+    // stays usable.
+    static std::unique_ptr<QMessageBox> Build(const Message& message, QWidget* owner = nullptr);
     // An OK box, the most common kind.
     static void Ok(int captionId, int textId, Icon icon, QWidget* owner = nullptr, const QStringList& args = {});
 

@@ -83,6 +83,7 @@ inline constexpr int NameMissingText = 216;
 inline constexpr int ReadingMissingText = 215;
 inline constexpr int PhoneMissingText = 61215;
 inline constexpr int NumberTakenText = 178;
+inline constexpr int UnsupportedCharText = 230; // a character that code page 932 cannot hold, in any field
 // The editing commands.
 inline constexpr int AddLimitCaption = 181;
 inline constexpr int AddLimitText = 182;

@@ -56,6 +56,8 @@ constexpr Entry kStrings[] = {
     {Ids::ReadingMissingText, "読みが入力されていません。\r\n\r\n読みを入力してください。"},
     {Ids::PhoneMissingText, "電話番号が入力されていません。\r\n\r\nすくなくとも一つ以上の電話番号を入力してください。"},
     {Ids::NumberTakenText, "指定されたメモリ番号は既に登録されています。\r\n\r\n他のメモリ番号を設定してください。"},
+    {Ids::UnsupportedCharText, "端末で使用できない文字が含まれています。\r\n\r\n選択されている文字を削除するか、"
+                               "他の文字に置き換えてください。"},
     // The editing commands.
     {Ids::AddLimitCaption, "メモリ番号の確認"},
     {Ids::AddLimitText, "既に1000件のデータが登録されています。"},
