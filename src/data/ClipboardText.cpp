@@ -105,7 +105,11 @@ PasteResult PasteIntoStore(CDbPhoneCtrl& store, const std::vector<PastedLine>& l
     }
     result.accepted = true;
 
+    // Entries that wait for a free number: those whose number is taken, and those without one (MFC stored
+    // them under number 0, outside the phonebook). No more than 1000 numbers can be free, so an entry that
+    // finds the list full could never get one: it ends the adding at the limit like the first that finds none.
     std::vector<PhoneEntry> deferred;
+    bool deferredFull = false;
     FieldList fields;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
@@ -119,14 +123,14 @@ PasteResult PasteIntoStore(CDbPhoneCtrl& store, const std::vector<PastedLine>& l
             continue;
         }
         const int rc = pending.CheckFields(fields);
-        if (rc == StoreResult::Ok) {
+        if (rc == StoreResult::Ok && !fields.front().empty()) {
             pending.Add(EntryFromFields(fields));
             result.pastedNumbers.push_back(fields.front());
-        } else if (rc == StoreResult::NumberInUse) {
-            // Every deferred entry's number is taken, so at most 999 of them can find a free one: a full
-            // list means the limit is met whatever comes after.
+        } else if (rc == StoreResult::Ok || rc == StoreResult::NumberInUse) {
             if (deferred.size() < static_cast<std::size_t>(kMaxEntries)) {
                 deferred.push_back(EntryFromFields(fields));
+            } else {
+                deferredFull = true;
             }
         } else {
             result.refused.push_back({lineNumber, rc});
@@ -142,6 +146,7 @@ PasteResult PasteIntoStore(CDbPhoneCtrl& store, const std::vector<PastedLine>& l
         pending.Add(std::move(entry));
         result.pastedNumbers.push_back(FourDigits(number));
     }
+    result.limitReached = result.limitReached || deferredFull;
     result.storeCode = pending.Flush();
     if (result.storeCode != StoreResult::Ok) {
         result.pastedNumbers.clear();

@@ -47,7 +47,7 @@ struct PasteResult {
     int sourceListIndex = 0;
     int sourceMode = kNumberOrder;
     // The memory-number texts of the entries added: as the line had it, or "%04d" for an entry that got a
-    // free number because its own was taken.
+    // free number because its own was taken or missing.
     std::vector<std::string> pastedNumbers;
     bool limitReached = false; // an entry with a taken number found no free one
     int storeCode = 0;         // 1 or 2 when the store could not be used: nothing was added
@@ -55,7 +55,7 @@ struct PasteResult {
 };
 
 // Checks the first line; if it is this program's, adds the entry of every further line that CheckFields
-// accepts, the entries whose number is taken under the smallest free numbers after the others. Lines
+// accepts, those whose number is taken or missing under the smallest free numbers after the others. Lines
 // refused by CheckFields, lines of fewer than seven fields and lines that were not Shift-JIS are passed
 // over. Engine errors of the store arrive as exceptions.
 PasteResult PasteIntoStore(CDbPhoneCtrl& store, const std::vector<PastedLine>& lines);

@@ -88,10 +88,12 @@ private:
             ++result_.overwritten;
             break;
         case DuplicatePolicy::AddElsewhere:
-            // Every deferred entry clashed with a taken number, so at most 999 of them can find a free one:
-            // beyond 1000 the end of the pass meets the limit whatever happens, and one more changes nothing.
+            // No more than 1000 numbers can be free: an entry that finds the list full could never get one,
+            // so the end of the pass meets the limit for it.
             if (deferred_.size() < static_cast<std::size_t>(kMaxEntries)) {
                 deferred_.push_back(EntryFromFields(fields));
+            } else {
+                deferredFull_ = true;
             }
             break;
         case DuplicatePolicy::Skip:
@@ -114,7 +116,7 @@ private:
             pending_.Add(std::move(entry));
             ++result_.added;
         }
-        return true;
+        return deferredFull_ ? End(MergeResult::End::Limit, 0) : true;
     }
 
     bool StoreOk(int storeCode) {
@@ -151,6 +153,7 @@ private:
     CCsvFile& file_;
     const ClashHandler& onClash_;
     std::vector<PhoneEntry> deferred_;
+    bool deferredFull_ = false;
     MergeResult result_;
 };
 

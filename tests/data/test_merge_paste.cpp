@@ -112,13 +112,25 @@ TEST_F(PasteTest, OnlyTextWithThisProgramsFirstLineIsAccepted) {
     EXPECT_TRUE(Names().empty());
 }
 
-TEST_F(PasteTest, FreeNumbersAreKeptAndTakenOnesMoveToTheSmallestFree) {
+TEST_F(PasteTest, FreeNumbersAreKeptAndTakenOrMissingOnesMoveToTheSmallestFree) {
     ASSERT_EQ(store.AddEntry(Named(2, "listed")), 0);
-    const auto result = Paste(",ZR PhoneBook,,11,0\r\n0002,x,,,,,1\r\n5,y,,,,,1\r\n0005,z,,,,,\r\n0007,w,,,,,1\r\n");
-    EXPECT_EQ(Names(), (std::map<int, std::string>{{1, "x"}, {2, "listed"}, {3, "z"}, {5, "y"}, {7, "w"}}));
-    EXPECT_EQ(result.pastedNumbers, (std::vector<std::string>{"5", "0007", "0001", "0003"}))
+    const auto result = Paste(",ZR PhoneBook,,11,0\r\n0002,x,,,,,1\r\n5,y,,,,,1\r\n0005,z,,,,,\r\n0007,w,,,,,1\r\n"
+                              ",v,,,,,1\r\n");
+    EXPECT_EQ(Names(), (std::map<int, std::string>{{1, "x"}, {2, "listed"}, {3, "z"}, {4, "v"}, {5, "y"}, {7, "w"}}));
+    EXPECT_EQ(result.pastedNumbers, (std::vector<std::string>{"5", "0007", "0001", "0003", "0004"}))
         << "the numbers as their lines wrote them, then the moved ones";
     EXPECT_FALSE(result.limitReached);
+}
+
+TEST_F(PasteTest, MoreEntriesWithoutANumberThanThePhonebookHoldsMeetTheLimit) {
+    std::string text = ",ZR PhoneBook,,11,0\r\n";
+    for (int i = 0; i < 1001; ++i) {
+        text += ",n" + std::to_string(i) + ",,,,,1\r\n";
+    }
+    const auto result = Paste(text);
+    EXPECT_TRUE(result.limitReached);
+    EXPECT_EQ(result.pastedNumbers.size(), 1000u);
+    EXPECT_EQ(Names().at(1000), "n999");
 }
 
 TEST_F(PasteTest, LinesThatCannotBeStoredArePassedOver) {
