@@ -246,6 +246,19 @@ TEST_F(ClipboardTest, AtTheLimitOneIsAddedAndTheWarningShown) {
     EXPECT_TRUE(book.document->IsModified());
 }
 
+TEST_F(ClipboardTest, ANumberWrittenOtherwiseThanTheListsSelectsNoRow) {
+    book.Add(2, "b", kKaReading);
+    OfferPhonebookBytes(",ZR PhoneBook,,11,0\r\n5,e,,,,,1\r\n0007,g,,,,,1\r\n");
+    book.Run(Cmd::EditPaste);
+    EXPECT_EQ(book.Names(), (std::map<int, std::string>{{2, "b"}, {5, "e"}, {7, "g"}}));
+    EXPECT_EQ(book.Selected(), std::vector<std::string>{"0007"}) << "5 is not the list's 0005";
+    EXPECT_EQ(book.List()->currentIndex().row(), 2);
+
+    OfferPhonebookBytes(",ZR PhoneBook,,11,0\r\n9,i,,,,,1\r\n");
+    book.Run(Cmd::EditPaste);
+    EXPECT_EQ(book.Selected(), std::vector<std::string>{"0002"}) << "no match: the first row";
+}
+
 TEST_F(ClipboardTest, APasteThatAddsNothingLeavesTheDocumentAlone) {
     book.Add(1, "a", kKaReading);
     book.view->OnUpdate();
