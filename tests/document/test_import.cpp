@@ -295,6 +295,13 @@ TEST_F(ImportTest, TheDialogsTextsAndLayout) {
     const int y3 = Child<QRadioButton>(dialog, "skipRadio")->y();
     EXPECT_LT(y1, y2);
     EXPECT_LT(y2, y3);
+    // Whatever the font, no text is cut off.
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) {
+            EXPECT_LE(widget->sizeHint().width(), widget->width())
+                << widget->objectName().toStdString() << " " << widget->property("text").toString().toStdString();
+        }
+    }
 }
 
 } // namespace
