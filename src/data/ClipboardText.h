@@ -49,7 +49,7 @@ struct PasteResult {
     // The memory-number texts of the entries added: as the line had it, or "%04d" for an entry that got a
     // free number because its own was taken or missing.
     std::vector<std::string> pastedNumbers;
-    bool limitReached = false; // an entry with a taken number found no free one
+    bool limitReached = false; // an entry whose number was taken or missing found no free one
     int storeCode = 0;         // 1 or 2 when the store could not be used: nothing was added
     std::vector<RefusedLine> refused;
 };

@@ -75,7 +75,8 @@ private:
         if (!StoreOk(pending_.Flush()) || !StoreOk(pending_.Store().GetEntry(number, listed))) {
             return false;
         }
-        const std::optional<DuplicatePolicy> choice = onClash_(MergeClash{line, fields, listed});
+        const std::optional<DuplicatePolicy> choice =
+            onClash_ ? onClash_(MergeClash{line, fields, listed}) : std::nullopt;
         if (!choice) {
             return End(MergeResult::End::Stopped, line);
         }

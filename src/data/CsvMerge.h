@@ -18,7 +18,8 @@ struct MergeClash {
     const PhoneEntry& listed;  // the phonebook's entry with that number
 };
 
-// The user's (or the script's) answer to a clash; nothing stops the merge at that line.
+// The user's (or the script's) answer to a clash; no answer stops the merge at that line, as does an empty
+// handler.
 using ClashHandler = std::function<std::optional<DuplicatePolicy>(const MergeClash&)>;
 
 struct MergeResult {
