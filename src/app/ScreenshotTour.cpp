@@ -6,6 +6,7 @@
 #include "app/CUtilityApp.h"
 #include "data/CDbPhoneCtrl.h"
 #include "desktop/MessageService.h"
+#include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "ui/CInputDataDialog.h"
@@ -172,6 +173,19 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     Settle();
     ok = Save(about.grab(), dir, QStringLiteral("07-about.png")) && ok;
     about.hide();
+
+    // The duplicate dialog of the import, filled with a clash and shown without its modal loop.
+    CImportSelectDialog clash(frame);
+    clash.memoryNumber = QStringLiteral("0012");
+    clash.incoming = {QString::fromUtf8("佐藤 太郎"), QString::fromUtf8("ｻﾄｳ ﾀﾛｳ"), QStringLiteral("0312345699"),
+                      QStringLiteral("09012345678"), QString()};
+    clash.listed = {QString::fromUtf8("佐藤 太郎"), QString::fromUtf8("ｻﾄｳ ﾀﾛｳ"), QStringLiteral("0312345612"),
+                    QStringLiteral("09077778888"), QStringLiteral("0312340000")};
+    clash.OnInitDialog();
+    clash.show();
+    Settle();
+    ok = Save(clash.grab(), dir, QStringLiteral("12-duplicate-dialog.png")) && ok;
+    clash.hide();
 
     frame->ExecuteCommand(Cmd::NumberOrder);
     if (CChildFrame* child = frame->ActiveChild()) {

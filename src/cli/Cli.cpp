@@ -2,6 +2,7 @@
 
 #include "cli/FileCommands.h"
 #include "cli/StopSignals.h"
+#include "cli/MergeCommand.h"
 #include "cli/TransferCommands.h"
 
 #include <cerrno>
@@ -20,6 +21,8 @@ const CliCommand kCommands[] = {
      RunToImage},
     {"from-image", "IN OUT", "save the phonebook of the terminal's image IN as the phonebook file OUT", 2, 2,
      RunFromImage},
+    {"merge", "BOOK IN OUT [--on-clash overwrite|add|skip]",
+     "merge the CSV file IN into the phonebook BOOK as the import does; save the result as OUT", 3, 5, RunMergeCommand},
     {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT", 1, 3,
      RunDownloadCommand},
     {"upload", "[--port PATH] IN", "send the phonebook IN to the terminal, which then restarts", 1, 3,

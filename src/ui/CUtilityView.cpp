@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -413,14 +414,34 @@ void CUtilityView::SelectRowsWithNumberTexts(std::vector<std::string> texts) {
     PhonebookListModel* model = list->Model();
     QItemSelection selection;
     int last = -1;
-    for (int row = 0; row < model->rowCount() && !texts.empty(); ++row) {
-        auto match = std::find(texts.begin(), texts.end(), model->Row(row)[0]);
-        if (match != texts.end()) {
-            texts.erase(match);
-            selection.select(model->index(row, 0), model->index(row, PhonebookListModel::kColumnCount - 1));
+    int runStart = -1; // rows in a run of matches go into the selection as one range: the header's column
+                       // checks cost a pass over every range, and a thousand one-row ranges take 50 ms
+    auto closeRun = [&](int end) {
+        if (runStart >= 0) {
+            selection.select(model->index(runStart, 0), model->index(end, PhonebookListModel::kColumnCount - 1));
+            runStart = -1;
+        }
+    };
+    // Each text selects at most one row: how many of each are left, so a thousand texts cost no search.
+    std::unordered_map<std::string, int> left;
+    for (std::string& text : texts) {
+        ++left[std::move(text)];
+    }
+    std::size_t remaining = texts.size();
+    for (int row = 0; row < model->rowCount() && remaining > 0; ++row) {
+        auto match = left.find(model->Row(row)[0]);
+        if (match != left.end() && match->second > 0) {
+            --match->second;
+            --remaining;
+            if (runStart < 0) {
+                runStart = row;
+            }
             last = row;
+        } else {
+            closeRun(row - 1);
         }
     }
+    closeRun(last);
     if (model->rowCount() == 0) {
         return;
     }

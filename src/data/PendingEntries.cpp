@@ -1,0 +1,46 @@
+#include "data/PendingEntries.h"
+
+#include "data/CDbPhoneCtrl.h"
+#include "data/FieldRules.h"
+#include "data/StoreResult.h"
+
+namespace {
+
+std::size_t Bit(int number) {
+    return static_cast<std::size_t>(number - 1);
+}
+
+} // namespace
+
+PendingEntries::PendingEntries(CDbPhoneCtrl& store) : store_(store), taken_(store.UsedNumbers()) {}
+
+bool PendingEntries::IsUsed(int memoryNumber) const {
+    return memoryNumber >= 1 && memoryNumber <= kMaxEntries && taken_.test(Bit(memoryNumber));
+}
+
+int PendingEntries::FirstFree() {
+    while (firstFree_ <= kMaxEntries && taken_.test(Bit(firstFree_))) {
+        ++firstFree_;
+    }
+    return firstFree_ <= kMaxEntries ? firstFree_ : 0;
+}
+
+int PendingEntries::CheckFields(FieldList& fields) const {
+    return CheckFieldList(fields, [this](int number) { return IsUsed(number); });
+}
+
+void PendingEntries::Add(PhoneEntry entry) {
+    if (entry.memoryNumber >= 1 && entry.memoryNumber <= kMaxEntries) {
+        taken_.set(Bit(entry.memoryNumber));
+    }
+    waiting_.push_back(std::move(entry));
+}
+
+int PendingEntries::Flush() {
+    if (waiting_.empty()) {
+        return StoreResult::Ok;
+    }
+    std::vector<PhoneEntry> batch;
+    batch.swap(waiting_); // on an engine error the batch is gone with the command that failed
+    return store_.AddEntries(batch);
+}
