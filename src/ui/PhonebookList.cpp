@@ -1,5 +1,6 @@
 #include "ui/PhonebookList.h"
 
+#include "ui/PhonebookItemDelegate.h"
 #include "ui/PhonebookListModel.h"
 #include "ui/SortHeader.h"
 
@@ -19,6 +20,7 @@ PhonebookList::PhonebookList(QWidget* parent)
     : QTableView(parent), model_(new PhonebookListModel(this)), header_(new SortHeader(this)) {
     setHorizontalHeader(header_);
     setModel(model_);
+    setItemDelegate(new PhonebookItemDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
