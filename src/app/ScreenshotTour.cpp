@@ -10,10 +10,13 @@
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "ui/CInputDataDialog.h"
+#include "ui/CProgressDialog.h"
 #include "ui/CUtilityView.h"
+#include "ui/CwaitATOKDialog.h"
 #include "ui/EntryField.h"
 #include "ui/PhonebookList.h"
 #include "ui/SortHeader.h"
+#include "ui/ViewTransferCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,6 +122,30 @@ bool PhotographEntryDialog(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// The transfer's two windows as they stand during a download: the preparing notice while the terminal is
+// woken, then the progress dialog part way.
+bool PhotographTransferDialogs(CUtilityView* view, const QDir& dir) {
+    ViewTransferCommands& transfer = view->TransferCommands();
+    CwaitATOKDialog& notice = transfer.PreparingNotice();
+    notice.Create();
+    notice.move(120, 120);
+    Settle();
+    bool ok = Save(notice.grab(), dir, QStringLiteral("13-preparing-notice.png"));
+    notice.hide();
+
+    CProgressDialog& progress = transfer.ProgressDialog();
+    progress.Prepare(QString::fromUtf8("ダウンロード中..."), {});
+    progress.SetProgress(57 * 1024);
+    progress.setModal(false);
+    progress.move(120, 120);
+    progress.show();
+    Settle();
+    ok = Save(progress.grab(), dir, QStringLiteral("14-progress.png")) && ok;
+    progress.hide();
+    progress.setModal(true);
+    return ok;
+}
+
 } // namespace
 
 int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
@@ -167,6 +194,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     menu->hide();
 
     ok = PhotographEntryDialog(view, dir) && ok;
+    ok = PhotographTransferDialogs(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

@@ -168,6 +168,22 @@ TEST_F(AppTest, CommandLineOptions) {
     EXPECT_EQ(Frame()->ActiveView()->GetDocument()->PortPath(), QStringLiteral("/dev/pts/7"));
 }
 
+TEST_F(AppTest, DownloadWithoutAPhonebookStartsOneAndDownloadsIntoIt) {
+    CommandLine line;
+    line.port = Path("ttyNone"); // no terminal there: the download ends at the port
+    ASSERT_TRUE(app->InitInstance(line));
+    Frame()->ExecuteCommand(Cmd::FileClose);
+    Flush();
+    ASSERT_EQ(Frame()->ActiveChild(), nullptr);
+    EXPECT_TRUE(Frame()->Action(Cmd::Download)->isEnabled());
+    EXPECT_FALSE(Frame()->Action(Cmd::Upload)->isEnabled());
+    Frame()->ExecuteCommand(Cmd::Download);
+    ASSERT_NE(Frame()->ActiveChild(), nullptr);
+    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QString::fromUtf8("電話帳2"));
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::PortOpenFailedCaption, Ids::PortOpenFailedText}}))
+        << "no question for the new phonebook, then its download";
+}
+
 TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     ASSERT_TRUE(Start());
     Frame()->ExecuteCommand(Cmd::FileClose);

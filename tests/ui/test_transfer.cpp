@@ -1,0 +1,379 @@
+// Download and upload in the program against the simulated terminal on a pseudo-terminal: the view's
+// commands with their confirmations, the progress dialog, every result message, the restart, and ending
+// a transfer when its phonebook closes. The link's pauses run on a faster clock; the line keeps its pace.
+#include "support/GuiTest.h"
+#include "support/ProcessState.h"
+#include "support/TempDir.h"
+#include "support/TestClocks.h"
+
+#include "data/CDbPhoneCtrl.h"
+#include "data/KanaRows.h"
+#include "document/CUtilityDoc.h"
+#include "res/ResourceIds.h"
+#include "termsim/TermSim.h"
+#include "ui/CProgressDialog.h"
+#include "ui/CUtilityView.h"
+#include "ui/CwaitATOKDialog.h"
+#include "ui/PhonebookList.h"
+#include "ui/PhonebookListModel.h"
+#include "ui/ViewTransferCommands.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+using Answer = MessageService::Answer;
+using Icon = MessageService::Icon;
+using Names = std::vector<std::string>;
+using Ids2 = std::vector<std::pair<int, int>>;
+
+PhoneEntry Entry(int number, const char* reading, const char* name = "N") {
+    return PhoneEntry{number, name, reading, "0312345678", "", "", 1};
+}
+
+std::vector<PhoneEntry> Entries(CUtilityDoc& document) {
+    std::vector<PhoneEntry> entries;
+    document.Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                  [&](const PhoneEntry& e) { entries.push_back(e); });
+    return entries;
+}
+
+// What the terminal receives from a whole transfer (a download of 118 frames, an upload of 118 frames),
+// ended with the EndFrame.
+Names WholeSession(bool download) {
+    Names s = {"AT", "AT*S", "FT_START", "DEL", download ? "GET_FILE" : "PUT_FILE"};
+    s.insert(s.end(), download ? 117 : 118, download ? "ACK" : "DATA");
+    s.push_back("END");
+    return s;
+}
+
+class TransferTest : public GuiTest {
+protected:
+    void TearDown() override {
+        view.reset(); // the view goes first, as its window does
+        document.reset();
+        if (sim) {
+            sim->Stop();
+        }
+    }
+
+    // The terminal, holding the entries when given, and a phonebook whose port is the terminal's.
+    void Start(TermSimOptions options, const std::vector<PhoneEntry>& terminalEntries = {}) {
+        options.imagePath = dir.file("pdata.bin");
+        if (!terminalEntries.empty()) {
+            CDbPhoneCtrl store(dir.path());
+            for (const PhoneEntry& entry : terminalEntries) {
+                ASSERT_EQ(store.AddEntry(entry), 0);
+            }
+            auto image = std::make_unique<DeviceImage>();
+            ASSERT_EQ(store.WriteDeviceImage(*image), 0);
+            WriteFileBytes(options.imagePath, std::string(image->begin(), image->end()));
+        }
+        sim = std::make_unique<TermSim>(options);
+        std::string error;
+        ASSERT_TRUE(sim->Start(error)) << error;
+        OpenView(QString::fromStdString(sim->DevicePath()));
+    }
+    void OpenView(const QString& port) {
+        view.reset(); // a view goes before its document
+        document = std::make_unique<CUtilityDoc>();
+        ASSERT_TRUE(document->OnNewDocument());
+        document->SetPortPath(port);
+        view = std::make_unique<CUtilityView>(document.get());
+        view->resize(800, 400);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        if (threads_ == 0) {
+            // Counted once the window system's own threads run, before any link exists.
+            threads_ = ThreadCount() - (sim ? 1 : 0);
+        }
+    }
+
+    ViewTransferCommands& Transfer() { return view->TransferCommands(); }
+
+    // The progress dialog as the user sees it: the event loop runs while it is open; with cancelAt, 中断 is
+    // pressed once the bar has reached that many bytes.
+    void QueueProgress(int cancelAt = -1) {
+        DialogService::QueueHandler([this, cancelAt](QDialog& dialog) {
+            auto& progress = static_cast<CProgressDialog&>(dialog);
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                maxPosition = std::max(maxPosition, progress.Position());
+                if (!progress.isVisible()) {
+                    loop.quit();
+                } else if (cancelAt >= 0 && progress.Position() >= cancelAt) {
+                    progress.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+                }
+            });
+            poll.start(5);
+            QTimer::singleShot(120000, &loop, &QEventLoop::quit); // a transfer that never ends fails the test
+            loop.exec();
+            captionSeen = progress.windowTitle();
+            percentAtClose = progress.PercentText();
+        });
+    }
+
+    // The port is free again: not exclusive, and an ordinary open takes it at once.
+    void ExpectPortFree() {
+        int exclusive = 1;
+        ioctl(sim->SlaveFd(), TIOCGEXCL, &exclusive);
+        EXPECT_EQ(exclusive, 0) << "the tty was left exclusive";
+        int fd = open(sim->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the port is still held";
+        close(fd);
+    }
+    // No thread of the link left: only the simulator's.
+    void ExpectNoLinkThread() { EXPECT_EQ(ThreadCount(), threads_ + (sim ? 1 : 0)); }
+
+    ScaledClock fast{5};
+    ScopedClock scoped{fast};
+    TempDir dir;
+    std::unique_ptr<TermSim> sim;
+    std::unique_ptr<CUtilityDoc> document;
+    std::unique_ptr<CUtilityView> view;
+    int threads_ = 0;
+    int maxPosition = 0;
+    QString captionSeen;
+    QString percentAtClose;
+};
+
+TEST_F(TransferTest, ADownloadReplacesTheListAndMarksThePhonebookModified) {
+    Start({}, {Entry(3, "\xB1", "A"), Entry(7, "\xB2", "B"), Entry(12, "\xB3", "C")});
+    document->Store().AddEntry(Entry(1, "\xB6", "old"));
+    document->SetModifiedFlag();
+    MessageService::QueueAnswer(Answer::Ok); // the download over unsaved changes
+    QueueProgress();
+    EXPECT_TRUE(view->OnCommand(Cmd::Download));
+
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadConfirmCaption, Ids::DownloadConfirmText},
+                                {Ids::DownloadDoneCaption, Ids::DownloadDoneText}}));
+    EXPECT_EQ(MessageService::ShownMessages()[0].defaultButton, Answer::Cancel);
+    EXPECT_EQ(LastMessage().icon, Icon::None);
+    // The terminal numbers its entries 1, 2, 3 in order.
+    const auto entries = Entries(*document);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], Entry(1, "\xB1", "A"));
+    EXPECT_EQ(entries[2], Entry(3, "\xB3", "C"));
+    EXPECT_EQ(view->NumberList()->Model()->rowCount(), 3) << "the view shows the new list";
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(captionSeen, QString::fromUtf8("ダウンロード中..."));
+    EXPECT_EQ(maxPosition, 120000);
+    EXPECT_EQ(percentAtClose, QStringLiteral("100%"));
+    EXPECT_TRUE(Transfer().Idle());
+    EXPECT_EQ(sim->Session(), WholeSession(true));
+    EXPECT_EQ(sim->Violations(), Names{});
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
+TEST_F(TransferTest, CancellingTheDownloadConfirmationTouchesNothing) {
+    Start({}, {Entry(1, "\xB1")});
+    document->Store().AddEntry(Entry(5, "\xB6", "mine"));
+    document->SetModifiedFlag();
+    MessageService::QueueAnswer(Answer::Cancel);
+    view->OnCommand(Cmd::Download);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadConfirmCaption, Ids::DownloadConfirmText}}));
+    EXPECT_EQ(Entries(*document).size(), 1u);
+    EXPECT_TRUE(sim->Session().empty()) << "the port was not opened";
+}
+
+TEST_F(TransferTest, AnUploadRestartsTheTerminalOnceTheMessageIsClosed) {
+    Start({});
+    for (int n : {2, 5, 9}) {
+        document->Store().AddEntry(Entry(n, "\xB1"));
+    }
+    auto expected = std::make_unique<DeviceImage>();
+    ASSERT_EQ(document->Store().WriteDeviceImage(*expected), 0);
+    MessageService::QueueAnswer(Answer::Ok); // the upload's question
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::UploadDoneCaption, Ids::UploadDoneText}}));
+    EXPECT_EQ(captionSeen, QString::fromUtf8("アップロード中..."));
+    EXPECT_FALSE(document->IsModified()) << "an upload changes nothing here";
+    Names session = WholeSession(false);
+    session.insert(session.end(), {"AT", "!!restart"}); // after the message was closed
+    EXPECT_EQ(sim->Session(), session);
+    ExpectPortFree();
+    ExpectNoLinkThread();
+    sim->Stop();
+    EXPECT_EQ(sim->Image(), std::vector<std::uint8_t>(expected->begin(), expected->end()));
+}
+
+TEST_F(TransferTest, AnEmptyPhonebookIsNotUploaded) {
+    Start({});
+    view->OnCommand(Cmd::Upload);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadEmptyCaption, Ids::UploadEmptyText}}));
+    EXPECT_EQ(LastMessage().icon, Icon::Warning);
+    EXPECT_TRUE(sim->Session().empty()) << "the port was not touched";
+}
+
+TEST_F(TransferTest, CancellingADownloadLeavesTheListAsItWas) {
+    Start({}, {Entry(1, "\xB1"), Entry(2, "\xB2")});
+    document->Store().AddEntry(Entry(9, "\xB6", "mine"));
+    QueueProgress(30 * 1024);
+    view->OnCommand(Cmd::Download);
+    // The dialog closed at once; the end comes after the current frame.
+    QElapsedTimer waited;
+    waited.start();
+    while (!Transfer().Idle() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadCancelledCaption, Ids::DownloadCancelledText}}));
+    EXPECT_EQ(LastMessage().icon, Icon::Warning);
+    EXPECT_EQ(Entries(*document), (std::vector<PhoneEntry>{Entry(9, "\xB6", "mine")}));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(sim->Session().back(), "END");
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
+TEST_F(TransferTest, StartFailuresShowTheirMessages) {
+    struct Case {
+        const char* what;
+        TermSimOptions options;
+        int caption;
+        int text;
+    };
+    TermSimOptions locked;
+    locked.locked = true;
+    TermSimOptions refused;
+    refused.refuseCommand = "FT_START";
+    const Case cases[] = {
+        {"locked phonebook", locked, Ids::LinkLockedCaption, Ids::LinkLockedText},
+        {"a framed command refused", refused, Ids::NoAnswerCaption, Ids::NoAnswerText},
+    };
+    for (const Case& c : cases) {
+        MessageService::ClearShown();
+        Start(c.options);
+        view->OnCommand(Cmd::Download);
+        EXPECT_EQ(Messages(), (Ids2{{c.caption, c.text}})) << c.what;
+        EXPECT_EQ(LastMessage().icon, Icon::Error) << c.what;
+        EXPECT_EQ(sim->Session().back(), "END") << c.what << ": the link is ended";
+        ExpectPortFree();
+        ExpectNoLinkThread();
+        view.reset();
+        document.reset();
+        sim->Stop();
+    }
+}
+
+TEST_F(TransferTest, ATerminalThatNeverWakesShowsTheNoticeThenNoAnswer) {
+    ScaledClock fastest(30); // the minute of the wake-up passes in two seconds
+    ScopedClock scopedFastest(fastest);
+    TermSimOptions never;
+    never.wakeNever = true;
+    Start(never);
+    // The event loop turns during the wake-up: the notice is painted and the windows repaint.
+    bool noticeSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { noticeSeen = noticeSeen || Transfer().PreparingNotice().isVisible(); });
+    watch.start(10);
+    view->OnCommand(Cmd::Download);
+    watch.stop();
+    EXPECT_TRUE(noticeSeen);
+    EXPECT_FALSE(Transfer().PreparingNotice().isVisible()) << "closed when the wake-up ended";
+    EXPECT_EQ(Messages(), (Ids2{{Ids::NoAnswerCaption, Ids::NoAnswerText}}));
+    ExpectPortFree();
+}
+
+TEST_F(TransferTest, APortThatCannotBeUsedIsNamedInTheMessagesDetail) {
+    OpenView(QString::fromStdString(dir.file("ttyUSB9")));
+    view->OnCommand(Cmd::Download);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::PortOpenFailedCaption, Ids::PortOpenFailedText}}));
+    EXPECT_TRUE(LastMessage().detail.contains(QString::fromStdString(dir.file("ttyUSB9"))))
+        << LastMessage().detail.toStdString();
+    EXPECT_TRUE(LastMessage().detail.contains(QStringLiteral("errno 2"))) << LastMessage().detail.toStdString();
+    EXPECT_TRUE(LastMessage().detail.contains(QString::fromUtf8("デバイスがありません")));
+
+    // Without a port named, the terminal is looked for by its USB id: there is none here.
+    MessageService::ClearShown();
+    OpenView(QString());
+    view->OnCommand(Cmd::Download);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::PortNotFoundCaption, Ids::PortNotFoundText}}));
+    EXPECT_TRUE(LastMessage().detail.contains(QStringLiteral("075E:0029")));
+}
+
+TEST_F(TransferTest, BetweenACancelAndItsEndNoSecondTransferStartsAndClosingReportsTheEnd) {
+    // The answer to the frame after the cancel comes late: the end is not reported before the test acts.
+    TermSimOptions late;
+    late.lateFrame = 12;
+    late.lateMs = 5000;
+    Start(late, {Entry(1, "\xB1")});
+    QueueProgress(10 * 1024);
+    view->OnCommand(Cmd::Download);
+    ASSERT_FALSE(Transfer().Idle()) << "the worker still waits for its frame";
+    bool enabled = true;
+    bool checked = false;
+    view->CommandState(Cmd::Download, enabled, checked);
+    EXPECT_FALSE(enabled) << "no second transfer meanwhile";
+    view->CommandState(Cmd::Upload, enabled, checked);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(view->OnCommand(Cmd::Download)); // issued anyway (an accelerator): nothing happens
+    EXPECT_TRUE(Messages().empty()) << "no box for a transfer that did not start";
+
+    // Closing the phonebook ends the transfer first and reports it, once.
+    Transfer().FinishBeforeClose();
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadCancelledCaption, Ids::DownloadCancelledText}}));
+    EXPECT_TRUE(Transfer().Idle());
+    Names session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "END"), 1) << "the link was ended once";
+    EXPECT_EQ(session.back(), "END");
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
+TEST_F(TransferTest, AViewClosedDuringATransferLeavesNoThreadAndThePortClosed) {
+    TermSimOptions late;
+    late.lateFrame = 8;
+    late.lateMs = 5000;
+    Start(late, {Entry(1, "\xB1")});
+    QueueProgress(4 * 1024);
+    view->OnCommand(Cmd::Download);
+    ASSERT_FALSE(Transfer().Idle());
+    view.reset(); // the window goes without a word: the document stops its link
+    document.reset();
+    EXPECT_EQ(sim->Session().back(), "END");
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
+TEST(ProgressDialog, ShowsThePercentOfTheImage) {
+    CProgressDialog dialog;
+    bool cancelled = false;
+    dialog.Prepare(QStringLiteral("x"), [&] { cancelled = true; });
+    const std::pair<int, const char*> cases[] = {{0, "0%"},      {1199, "0%"},     {1200, "1%"},
+                                                 {60000, "50%"}, {120000, "100%"}, {122880, "100%"}};
+    for (const auto& [bytes, text] : cases) {
+        dialog.SetProgress(bytes);
+        EXPECT_EQ(dialog.PercentText(), QString::fromLatin1(text)) << bytes;
+        EXPECT_EQ(dialog.Position(), std::min(bytes, 120000)) << bytes;
+    }
+    dialog.show();
+    dialog.close(); // the close box does nothing
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(cancelled);
+    dialog.reject(); // Escape: the transfer is cancelled
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.Prepare(QStringLiteral("y"), {});
+    EXPECT_EQ(dialog.PercentText(), QStringLiteral("0%")) << "each transfer starts again from 0%";
+}
+
+} // namespace
