@@ -1,8 +1,8 @@
 #include "cli/Cli.h"
 
 #include "cli/FileCommands.h"
-#include "cli/StopSignals.h"
 #include "cli/MergeCommand.h"
+#include "cli/StopSignals.h"
 #include "cli/TransferCommands.h"
 
 #include <cerrno>
