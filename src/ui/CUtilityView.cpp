@@ -396,17 +396,21 @@ bool CUtilityView::DeleteSelectedRows() {
     for (int row : rows) {
         texts.push_back(list->Model()->Row(row)[0]);
     }
+    int rc = StoreResult::Ok;
+    const bool ran =
+        CommandErrors::Run([&] { rc = document_->Store().DeleteEntries(CurrentListIndex(), texts); }, this);
+    if (!ran || !CommandErrors::StoreUsable(rc, this)) {
+        // The store kept its entries (the deletion is one transaction): the list shows what it holds.
+        OnUpdate();
+        return false;
+    }
     // The rows leave the list in one step (one repaint); the row that followed the last deleted one moves up
     // to the position of the last deleted row less the deleted rows before it.
     const int lastDeleted = rows.back() - static_cast<int>(rows.size() - 1);
     list->Model()->RemoveRows(rows);
-    int rc = StoreResult::Ok;
-    const bool ran =
-        CommandErrors::Run([&] { rc = document_->Store().DeleteEntries(CurrentListIndex(), texts); }, this);
-    const bool usable = ran && CommandErrors::StoreUsable(rc, this);
     SelectRow(list, lastDeleted);
     emit commandStateChanged();
-    return usable;
+    return true;
 }
 
 void CUtilityView::SelectRowsWithNumberTexts(std::vector<std::string> texts) {
