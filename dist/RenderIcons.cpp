@@ -23,7 +23,8 @@ int main(int argc, char* argv[]) {
         const int size = arguments[i].toInt(&isNumber);
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
         const QString path = root.filePath(folder + QLatin1Char('/') + arguments[2] + QStringLiteral(".png"));
-        if (!isNumber || size <= 0 || !root.mkpath(folder) || !ToolbarIcons::ApplicationPixmap(size).save(path, "PNG")) {
+        if (!isNumber || size <= 0 || !root.mkpath(folder) ||
+            !ToolbarIcons::ApplicationPixmap(size).save(path, "PNG")) {
             std::fprintf(stderr, "pb_render_icons: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -36,22 +36,23 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
 }
 
 QString CommandLine::Usage(const QString& manualPath) {
-    QString text = QString::fromUtf8(
-        "使い方: phonebook [--port PATH] [ファイル...]\n"
-        "\n"
-        "Brisolet 電話帳ソフト: Brisolet 端末の電話帳を編集し、端末とやり取りします。\n"
-        "ファイルを指定するとその電話帳を開きます (同時に開けるのは %1 つまで)。名前が .csv で終わる\n"
-        "ファイルはカンマ区切り、それ以外は TAB 区切りです。指定しないと空の電話帳「電話帳1」で始まります。\n"
-        "\n"
-        "オプション:\n"
-        "  --port PATH   端末の通信ポートを指定します (例: /dev/ttyACM0)。指定しないと、\n"
-        "                USB ID 075E:0029 の端末を探します。\n"
-        "  -h, --help    この説明を表示して終了します。\n"
-        "  --version     バージョンを表示して終了します。\n"
-        "  --            これより後の引数はすべてファイル名として扱います。\n"
-        "\n"
-        "電話帳ファイルの確認・変換・転送をコマンドで行うには phonebook-cli をお使いください。\n")
-                       .arg(kMaxPhonebooks);
+    QString text =
+        QString::fromUtf8(
+            "使い方: phonebook [--port PATH] [ファイル...]\n"
+            "\n"
+            "Brisolet 電話帳ソフト: Brisolet 端末の電話帳を編集し、端末とやり取りします。\n"
+            "ファイルを指定するとその電話帳を開きます (同時に開けるのは %1 つまで)。名前が .csv で終わる\n"
+            "ファイルはカンマ区切り、それ以外は TAB 区切りです。指定しないと空の電話帳「電話帳1」で始まります。\n"
+            "\n"
+            "オプション:\n"
+            "  --port PATH   端末の通信ポートを指定します (例: /dev/ttyACM0)。指定しないと、\n"
+            "                USB ID 075E:0029 の端末を探します。\n"
+            "  -h, --help    この説明を表示して終了します。\n"
+            "  --version     バージョンを表示して終了します。\n"
+            "  --            これより後の引数はすべてファイル名として扱います。\n"
+            "\n"
+            "電話帳ファイルの確認・変換・転送をコマンドで行うには phonebook-cli をお使いください。\n")
+            .arg(kMaxPhonebooks);
     if (!manualPath.isEmpty()) {
         text += QString::fromUtf8("マニュアル: %1\n").arg(manualPath);
     }
