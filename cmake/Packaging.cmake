@@ -16,7 +16,6 @@ its manual are in Japanese.\n\
 .\n\
 phonebook-cli does the file work and the transfers from the command line; termsim simulates the\n\
 terminal for trials. A udev rule gives the user at the computer access to the terminal's port.")
-set(CPACK_PACKAGE_FILE_NAME "${PB_PACKAGE_NAME}_${CPACK_PACKAGE_VERSION}")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

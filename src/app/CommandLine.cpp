@@ -23,13 +23,11 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
         } else if (argument.startsWith(QLatin1String("--")) && argument != QLatin1String("--")) {
             line.error = QString::fromUtf8("不明なオプションです: %1").arg(argument);
             return line;
+        } else if (argument == QLatin1String("--")) {
+            line.files << arguments.mid(i + 1);
+            break;
         } else {
-            if (argument == QLatin1String("--")) {
-                if (++i >= arguments.size()) {
-                    break;
-                }
-            }
-            line.files << arguments[i];
+            line.files << argument;
         }
     }
     return line;

@@ -78,8 +78,11 @@ QPixmap Composite(std::initializer_list<QWidget*> windows) {
     QPixmap picture(area.size());
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    painter.setPen(QColor(110, 110, 110)); // an edge where no window manager draws one
     for (QWidget* window : windows) {
-        painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());
+        const QRect place = window->geometry().translated(-area.topLeft());
+        painter.drawPixmap(place.topLeft(), window->grab());
+        painter.drawRect(place.adjusted(0, 0, -1, -1));
     }
     return picture;
 }

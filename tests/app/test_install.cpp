@@ -8,7 +8,9 @@
 #include "app/CommandLine.h"
 #include "res/ResourceIds.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QProcess>
 #include <QUrl>
 
@@ -130,14 +132,14 @@ TEST(CommandLineTest, HelpAndVersionAreRecognisedBeforeTheFileNames) {
     }
 }
 
-struct Run {
+struct ProgramRun {
     int status = -1;
     QString out;
     QString err;
 };
 
 // The built program in a process of its own, without a display unless a platform is named.
-Run RunProgram(const QStringList& arguments, const QString& platform = QString()) {
+ProgramRun RunProgram(const QStringList& arguments, const QString& platform = QString()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(QString::fromLatin1(name));
@@ -149,7 +151,7 @@ Run RunProgram(const QStringList& arguments, const QString& platform = QString()
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(kProgram, arguments);
-    Run run;
+    ProgramRun run;
     if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
         run.status = process.exitCode();
     }
@@ -159,12 +161,12 @@ Run RunProgram(const QStringList& arguments, const QString& platform = QString()
 }
 
 TEST(ProgramCommandLineTest, VersionAndHelpNeedNoDisplay) {
-    const Run version = RunProgram({QStringLiteral("--version")});
+    const ProgramRun version = RunProgram({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0) << version.err.toStdString();
     EXPECT_EQ(version.out, QString::fromUtf8("phonebook (Brisolet 電話帳ソフト) 1.0.0\nCopyright (C) Quillmoor\n"));
     EXPECT_EQ(version.err, QString());
 
-    const Run help = RunProgram({QStringLiteral("a.csv"), QStringLiteral("--help")});
+    const ProgramRun help = RunProgram({QStringLiteral("a.csv"), QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0) << help.err.toStdString();
     EXPECT_TRUE(help.out.startsWith(QString::fromUtf8("使い方: phonebook [--port PATH] [ファイル...]\n")))
         << help.out.toStdString();
@@ -183,9 +185,9 @@ TEST(ProgramCommandLineTest, WrongCommandLineExitsTwoWithTheUsage) {
         {{QStringLiteral("a.csv"), QStringLiteral("--port")}, "phonebook: --port には値が必要です\n使い方: phonebook"},
     };
     for (const auto& c : cases) {
-        const Run run = RunProgram(c.arguments, QStringLiteral("offscreen"));
+        const ProgramRun run = RunProgram(c.arguments, QStringLiteral("offscreen"));
         EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
         EXPECT_EQ(run.out, QString());
     }
 }

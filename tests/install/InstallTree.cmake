@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Installs the build into a fresh prefix with `cmake --install`, as a user or the Debian package does, and
 # checks the result: every piece in its place, nothing that does not belong to an installation, the
 # installed programs starting from there without a display, and the installed manual whole.
@@ -76,8 +77,16 @@ foreach(line "Exec=phonebook %F" "Icon=${PACKAGE}" "MimeType=text/csv;" "Name[ja
         fail("the desktop entry lacks the line ${line}")
     endif()
 endforeach()
-pb_check_quiet(desktop-file-validate ${prefix}/${DATADIR}/applications/${PACKAGE}.desktop)
-pb_check_quiet(man ${prefix}/${MANDIR}/man1/phonebook-cli.1.gz)
+pb_check_quiet(desktop-file-validate ${prefix}/${DATADIR}/applications/${PACKAGE}.desktop problem)
+if(problem)
+    fail("${problem}")
+endif()
+foreach(page phonebook-cli phonebook termsim)
+    pb_check_quiet(man ${prefix}/${MANDIR}/man1/${page}.1.gz problem)
+    if(problem)
+        fail("${problem}")
+    endif()
+endforeach()
 
 # The installed manual: every picture and every link it names is there.
 file(READ ${prefix}/${MANUALDIR}/index.html html)
