@@ -10,6 +10,7 @@
 #include "res/StringTable.h"
 #include "ui/CUtilityView.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -18,12 +19,17 @@ CUtilityApp::CUtilityApp(QString lockName, QObject* parent)
     : QObject(parent),
       lockName_(lockName.isEmpty() ? QString::fromLatin1(platform::InstanceLock::kProgramName) : std::move(lockName)),
       osVersionClass_([] { return platform::GetOsVersionClass(); }),
-      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      programDirectory_(QCoreApplication::applicationDirPath()) {}
 
 CUtilityApp::~CUtilityApp() {
     // The windows (and with them the views and documents) go before the document manager.
     mainFrame_.reset();
     documents_.reset();
+}
+
+QString CUtilityApp::ManualPath(const QString& programDirectory) {
+    return QDir::cleanPath(programDirectory + QLatin1Char('/') + QStringLiteral(PB_MANUAL_FROM_PROGRAM));
 }
 
 QString CUtilityApp::ManualFileName() {
@@ -124,8 +130,12 @@ void CUtilityApp::OnAppAbout() {
 }
 
 void CUtilityApp::OnManual() {
-    // The manual lies in the current directory; with no file, or no program for PDF files, nothing happens.
-    QFileInfo manual(QDir::current().filePath(ManualFileName()));
+    // The desktop's browser shows the HTML manual. Without it, the PDF manual of the Windows program in the
+    // current directory; with neither, or nothing to show them, nothing happens and nothing is said.
+    QFileInfo manual(ManualPath(programDirectory_));
+    if (!manual.isFile()) {
+        manual = QFileInfo(QDir::current().filePath(ManualFileName()));
+    }
     if (manual.isFile()) {
         urlOpener_(QUrl::fromLocalFile(manual.absoluteFilePath()));
     }

@@ -34,10 +34,16 @@ public:
     CMainFrame* MainFrame() const { return mainFrame_.get(); }
     DocumentManager& Documents() const { return *documents_; }
 
-    // Test seams: the operating-system class, and what opens the manual (true when it could).
+    // Test seams: the operating-system class, what opens the manual (true when it could), and the directory
+    // the program runs from, where the manual is looked for.
     void SetOsVersionClass(std::function<int()> osVersionClass) { osVersionClass_ = std::move(osVersionClass); }
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
+    void SetProgramDirectory(QString directory) { programDirectory_ = std::move(directory); }
 
+    // The user manual as installed with the program, or as built into the build tree: the same place
+    // relative to the program's directory in both, so an installed tree can move as a whole.
+    static QString ManualPath(const QString& programDirectory);
+    // The Windows program's manual, looked for in the current directory when the program's own is missing.
     static QString ManualFileName();
 
 private:
@@ -54,4 +60,5 @@ private:
     std::unique_ptr<CMainFrame> mainFrame_;
     std::function<int()> osVersionClass_;
     std::function<bool(const QUrl&)> urlOpener_;
+    QString programDirectory_;
 };

@@ -22,14 +22,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScreen>
+#include <QPainter>
 #include <QTabBar>
 #include <QThread>
 
 #include <cstdio>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -67,9 +67,24 @@ long MillisecondsSinceProcessStart() {
     return static_cast<long>((upSeconds - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0);
 }
 
-QPixmap GrabScreen(const QRect& area) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()) : QPixmap();
+// Top-level windows as they overlap on the screen, the later ones on top: what a grab of the screen shows
+// of them, also on the offscreen platform, whose screen grab holds one window only (the manual's pictures
+// are taken there).
+QPixmap Composite(std::initializer_list<QWidget*> windows) {
+    QRect area;
+    for (QWidget* window : windows) {
+        area |= window->geometry();
+    }
+    QPixmap picture(area.size());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(110, 110, 110)); // an edge where no window manager draws one
+    for (QWidget* window : windows) {
+        const QRect place = window->geometry().translated(-area.topLeft());
+        painter.drawPixmap(place.topLeft(), window->grab());
+        painter.drawRect(place.adjusted(0, 0, -1, -1));
+    }
+    return picture;
 }
 
 // The entry dialog in add mode with an entry typed in, then with a name it refuses and the message it shows. The
@@ -114,9 +129,7 @@ bool PhotographEntryDialog(CUtilityView* view, const QDir& dir) {
     box->move(dialog.mapToGlobal(QPoint(name->x() + 20, name->geometry().bottom() + 24)));
     box->show();
     Settle();
-    ok = Save(GrabScreen(dialog.frameGeometry().united(box->frameGeometry())), dir,
-              QStringLiteral("11-entry-dialog-message.png")) &&
-         ok;
+    ok = Save(Composite({&dialog, box.get()}), dir, QStringLiteral("11-entry-dialog-message.png")) && ok;
     box->hide();
     dialog.hide();
     return ok;
@@ -190,7 +203,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     QPoint at = view->KanaList()->viewport()->mapToGlobal(QPoint(120, 40));
     menu->popup(at);
     Settle();
-    ok = Save(GrabScreen(frame->geometry()), dir, QStringLiteral("06-context-menu.png")) && ok;
+    ok = Save(Composite({frame, menu}), dir, QStringLiteral("06-context-menu.png")) && ok;
     menu->hide();
 
     ok = PhotographEntryDialog(view, dir) && ok;

@@ -5,27 +5,64 @@
 #include "desktop/Translations.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
 
+namespace {
+
+// --help and --version: printed before Qt starts, so they work without a display.
+int Answer(const CommandLine& commandLine) {
+    QString text;
+    if (commandLine.version) {
+        text = CommandLine::VersionText();
+    } else {
+        const QString programDirectory = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        QFileInfo manual(CUtilityApp::ManualPath(QFileInfo(programDirectory).path()));
+        text = CommandLine::Usage(manual.isFile() ? manual.absoluteFilePath() : QString());
+    }
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i) {
+            arguments << QString::fromLocal8Bit(argv[i]);
+        }
+        // Options of Qt's own (-platform and the like) may still stand in the line here: an error is
+        // left for the parse after Qt has taken them out.
+        const CommandLine early = CommandLine::Parse(arguments);
+        if (early.help || early.version) {
+            return Answer(early);
+        }
+    }
+
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(PB_DESKTOP_FILE_NAME));
     InstallJapaneseTranslations(application);
     CommandLine commandLine = CommandLine::Parse(QCoreApplication::arguments());
     if (!commandLine.error.isEmpty()) {
-        std::fprintf(stderr, "phonebook: %s\n%s\n", qPrintable(commandLine.error), qPrintable(CommandLine::Usage()));
+        std::fprintf(stderr, "phonebook: %s\n%s", qPrintable(commandLine.error), qPrintable(CommandLine::Usage()));
         return 2;
     }
+    if (commandLine.help || commandLine.version) {
+        return Answer(commandLine);
+    }
 
-    // Photographs run beside a real instance: their own lock name and their own store slots.
+    // Photographs run beside a real instance, and beside other photographs (builds of the manual): their
+    // own lock name and their own store slots.
     std::optional<QTemporaryDir> screenshotWork;
     QString lockName;
     if (!commandLine.screenshotDir.isEmpty()) {
         screenshotWork.emplace();
         CDbPhoneCtrl::SetDefaultWorkDirectory(screenshotWork->path().toStdString());
-        lockName = QStringLiteral("Quillmoor_Utility-screenshots");
+        lockName = QStringLiteral("Quillmoor_Utility-screenshots-%1").arg(QCoreApplication::applicationPid());
     }
 
     CUtilityApp app(lockName);

@@ -30,7 +30,8 @@ const CliCommand kCommands[] = {
 };
 
 void PrintUsage(std::ostream& stream) {
-    stream << "usage: phonebook-cli COMMAND ARGUMENTS\n\n";
+    stream << "usage: phonebook-cli COMMAND ARGUMENTS\n"
+              "       phonebook-cli --help | --version\n\n";
     for (const CliCommand& command : kCommands) {
         std::string head = std::string(command.name) + " " + command.arguments;
         stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
@@ -38,7 +39,8 @@ void PrintUsage(std::ostream& stream) {
     stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated.\n"
               "Ctrl+C, SIGTERM or SIGHUP stop a command cleanly: a transfer is cancelled after the current frame\n"
               "and the port closed, a restart of the terminal is let finish, and no output file is written.\n"
-              "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n";
+              "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n"
+              "The manual page phonebook-cli(1) tells more.\n";
 }
 
 int CommandUsage(const CliCommand& command, std::ostream& err) {
@@ -90,6 +92,10 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string_view name = argv[1];
     if (name == "-h" || name == "--help" || name == "help") {
         PrintUsage(out);
+        return CheckOutput(kCliOk, out, err);
+    }
+    if (name == "--version" || name == "version") {
+        out << "phonebook-cli " << PB_VERSION_TEXT << "\n";
         return CheckOutput(kCliOk, out, err);
     }
     for (const CliCommand& command : kCommands) {

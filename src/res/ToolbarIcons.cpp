@@ -171,9 +171,13 @@ QIcon ToolbarIcons::ForCommand(int commandId) {
 QIcon ToolbarIcons::Application() {
     QIcon icon;
     for (int size : {16, 32, 48}) {
-        icon.addPixmap(Handset(size, QColor(60, 140, 220)));
+        icon.addPixmap(ApplicationPixmap(size));
     }
     return icon;
+}
+
+QPixmap ToolbarIcons::ApplicationPixmap(int size) {
+    return Handset(size, QColor(60, 140, 220));
 }
 
 QIcon ToolbarIcons::Phonebook() {

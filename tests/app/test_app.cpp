@@ -462,24 +462,4 @@ TEST_F(AppTest, AboutBoxTexts) {
     EXPECT_FALSE(about.Copyright().isEmpty());
 }
 
-TEST_F(AppTest, ManualOpensOnlyWhenTheFileIsThere) {
-    ASSERT_TRUE(Start());
-    QList<QUrl> opened;
-    app->SetUrlOpener([&opened](const QUrl& url) {
-        opened << url;
-        return true;
-    });
-    QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path())));
-    Frame()->ExecuteCommand(Cmd::Manual);
-    EXPECT_TRUE(opened.isEmpty()) << "no manual: nothing happens";
-    WriteFileBytes(dir.file(CUtilityApp::ManualFileName().toStdString()), "%PDF-1.4\n");
-    Frame()->ExecuteCommand(Cmd::Manual);
-    Frame()->ExecuteCommand(Cmd::ManualNoDocument);
-    QDir::setCurrent(before);
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0].toLocalFile(), QString::fromStdString(dir.file(CUtilityApp::ManualFileName().toStdString())));
-    EXPECT_TRUE(Messages().empty());
-}
-
 } // namespace

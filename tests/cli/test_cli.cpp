@@ -52,6 +52,27 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAUsageText) {
     EXPECT_NE(help.out.find("from-image IN OUT"), std::string::npos);
 }
 
+TEST_F(CliTest, HelpAndVersionGoToStandardOutputAndSucceed) {
+    for (const char* word : {"--version", "version"}) {
+        Result version = RunCommand({word});
+        EXPECT_EQ(version.status, kCliOk) << word;
+        EXPECT_EQ(version.out, "phonebook-cli 1.0.0\n") << word;
+        EXPECT_EQ(version.err, "") << word;
+    }
+    for (const char* word : {"--help", "-h", "help"}) {
+        Result help = RunCommand({word});
+        EXPECT_EQ(help.status, kCliOk) << word;
+        EXPECT_EQ(
+            help.out.rfind("usage: phonebook-cli COMMAND ARGUMENTS\n       phonebook-cli --help | --version\n", 0), 0u)
+            << help.out;
+        for (const char* command : {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT",
+                                    "merge BOOK IN OUT", "download [--port PATH] OUT", "upload [--port PATH] IN"}) {
+            EXPECT_NE(help.out.find(command), std::string::npos) << command;
+        }
+        EXPECT_EQ(help.err, "") << word;
+    }
+}
+
 TEST_F(CliTest, CheckCountsTheEntriesOfAnAcceptedFile) {
     Result result = RunCommand({"check", dir.file("book.csv")});
     EXPECT_EQ(result.status, kCliOk) << result.err;

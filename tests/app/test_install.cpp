@@ -1,0 +1,195 @@
+// The program as installed: where the manual commands look for the manual, and the command line's --help
+// and --version, which the built program answers without a display.
+#include "support/GuiTest.h"
+#include "support/TempDir.h"
+
+#include "app/CMainFrame.h"
+#include "app/CUtilityApp.h"
+#include "app/CommandLine.h"
+#include "res/ResourceIds.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QProcess>
+#include <QUrl>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(PB_BIN_DIR "/phonebook");
+
+class ManualTest : public GuiTest {
+protected:
+    TempDir tree;    // an installed tree: bin/ and share/
+    TempDir workDir; // the current directory of the run
+    std::unique_ptr<CUtilityApp> app =
+        std::make_unique<CUtilityApp>(QStringLiteral("pb-test-manual-lock-%1").arg(getpid()));
+    QList<QUrl> opened;
+    QString savedCurrent = QDir::currentPath();
+
+    void SetUp() override {
+        GuiTest::SetUp();
+        std::filesystem::create_directories(tree.file("bin"));
+        app->SetProgramDirectory(QString::fromStdString(tree.file("bin")));
+        app->SetUrlOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(workDir.path())));
+        ASSERT_TRUE(app->InitInstance(CommandLine{}));
+    }
+    void TearDown() override {
+        QDir::setCurrent(savedCurrent);
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::string InstallManual() {
+        const std::string manual = tree.file("share/brisolet-phonebook/manual/index.html");
+        std::filesystem::create_directories(std::filesystem::path(manual).parent_path());
+        WriteFileBytes(manual, "<!DOCTYPE html>\n");
+        return manual;
+    }
+    // Both manual commands: 32805 of a phonebook window and 32803 of the window without a phonebook.
+    void ChooseManual() {
+        app->MainFrame()->ExecuteCommand(Cmd::Manual);
+        app->MainFrame()->CloseAllDocuments();
+        app->MainFrame()->ExecuteCommand(Cmd::ManualNoDocument);
+    }
+};
+
+TEST_F(ManualTest, ManualLiesUnderShareBesideTheProgramsFolder) {
+    EXPECT_EQ(CUtilityApp::ManualPath(QStringLiteral("/opt/phonebook/bin")),
+              QStringLiteral("/opt/phonebook/share/brisolet-phonebook/manual/index.html"));
+    EXPECT_EQ(CUtilityApp::ManualPath(QStringLiteral("/work/build/bin")),
+              QStringLiteral("/work/build/share/brisolet-phonebook/manual/index.html"))
+        << "the build tree has the installed layout";
+}
+
+TEST_F(ManualTest, BothManualCommandsOpenTheInstalledManualBeforeAnyPdf) {
+    const std::string manual = InstallManual();
+    WriteFileBytes(workDir.file(CUtilityApp::ManualFileName().toStdString()), "%PDF-1.4\n");
+    ChooseManual();
+    ASSERT_EQ(opened.size(), 2);
+    for (const QUrl& url : opened) {
+        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        EXPECT_EQ(url.toLocalFile(), QString::fromStdString(manual));
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ManualTest, WithoutTheProgramsManualThePdfOfTheCurrentDirectoryOpens) {
+    WriteFileBytes(workDir.file(CUtilityApp::ManualFileName().toStdString()), "%PDF-1.4\n");
+    ChooseManual();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].toLocalFile(),
+              QString::fromStdString(workDir.file(CUtilityApp::ManualFileName().toStdString())));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ManualTest, NoManualAnywhereDoesNothingAndSaysNothing) {
+    // A folder where the manual should be is not a manual.
+    std::filesystem::create_directories(tree.file("share/brisolet-phonebook/manual/index.html"));
+    app->SetUrlOpener([this](const QUrl& url) {
+        opened << url;
+        return false; // nothing to show it with
+    });
+    ChooseManual();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST(CommandLineTest, HelpAndVersionAreRecognisedBeforeTheFileNames) {
+    struct Case {
+        QStringList arguments;
+        bool help;
+        bool version;
+        QStringList files;
+        bool error;
+    };
+    const Case cases[] = {
+        {{"--help"}, true, false, {}, false},
+        {{"-h"}, true, false, {}, false},
+        {{"--version"}, false, true, {}, false},
+        {{"a.csv", "--version", "b.csv"}, false, true, {"a.csv"}, false},
+        // Qt's own options still stand in the line before Qt has read it: they must not hide --help.
+        {{"-platform", "offscreen", "--help"}, true, false, {"-platform", "offscreen"}, false},
+        {{"--port", "/dev/ttyACM0", "--version"}, false, true, {}, false},
+        {{"--", "--help", "--version"}, false, false, {"--help", "--version"}, false},
+        {{"--bogus", "--help"}, false, false, {}, true},
+        {{"a.csv", "b.txt"}, false, false, {"a.csv", "b.txt"}, false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = CommandLine::Parse(QStringList{QStringLiteral("phonebook")} + c.arguments);
+        const std::string name = c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(line.help, c.help) << name;
+        EXPECT_EQ(line.version, c.version) << name;
+        EXPECT_EQ(line.files, c.files) << name;
+        EXPECT_EQ(!line.error.isEmpty(), c.error) << name;
+    }
+}
+
+struct ProgramRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The built program in a process of its own, without a display unless a platform is named.
+ProgramRun RunProgram(const QStringList& arguments, const QString& platform = QString()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    if (!platform.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    }
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(kProgram, arguments);
+    ProgramRun run;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
+        run.status = process.exitCode();
+    }
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TEST(ProgramCommandLineTest, VersionAndHelpNeedNoDisplay) {
+    const ProgramRun version = RunProgram({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, QString::fromUtf8("phonebook (Brisolet 電話帳ソフト) 1.0.0\nCopyright (C) Quillmoor\n"));
+    EXPECT_EQ(version.err, QString());
+
+    const ProgramRun help = RunProgram({QStringLiteral("a.csv"), QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0) << help.err.toStdString();
+    EXPECT_TRUE(help.out.startsWith(QString::fromUtf8("使い方: phonebook [--port PATH] [ファイル...]\n")))
+        << help.out.toStdString();
+    for (const char* option : {"--port PATH", "-h, --help", "--version", "phonebook-cli"}) {
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
+    }
+    EXPECT_EQ(help.err, QString());
+}
+
+TEST(ProgramCommandLineTest, WrongCommandLineExitsTwoWithTheUsage) {
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("--bogus")}, "phonebook: 不明なオプションです: --bogus\n使い方: phonebook"},
+        {{QStringLiteral("a.csv"), QStringLiteral("--port")}, "phonebook: --port には値が必要です\n使い方: phonebook"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram(c.arguments, QStringLiteral("offscreen"));
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_EQ(run.out, QString());
+    }
+}
+
+} // namespace
