@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -193,6 +194,14 @@ TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
          [](const std::string& text) { return text.find("preparing the terminal") != std::string::npos; }},
     };
     for (const auto& c : cases) {
+        // At the line's own pace the terminal's answers take what they take: the link waits for them as
+        // long as it does for the real terminal, so a loaded machine (or a sanitizer) does not make them late.
+        std::optional<ScaledClock> realTime;
+        std::optional<ScopedClock> atLinePace;
+        if (c.options.throttle) {
+            realTime.emplace(1);
+            atLinePace.emplace(*realTime);
+        }
         StartTerminal(c.options);
         HarmlessSignal harmless(c.signal);
         WatchedBuffer watched;
