@@ -139,7 +139,7 @@ protected:
     // No thread of the link left: only the simulator's.
     void ExpectNoLinkThread() { EXPECT_EQ(ThreadCount(), threads_ + (sim ? 1 : 0)); }
 
-    ScaledClock fast{5};
+    ScaledClock fast{3}; // a third of the pauses and time-outs: an answer still has a second to come
     ScopedClock scoped{fast};
     TempDir dir;
     std::unique_ptr<TermSim> sim;
