@@ -11,12 +11,14 @@
 #include <vector>
 
 class CUtilityDoc;
+class FindBar;
 class PhonebookList;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
 class ViewClipboardCommands;
 class ViewEditCommands;
+class ViewFindCommands;
 class ViewTransferCommands;
 
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
@@ -99,12 +101,16 @@ public:
     ViewEditCommands& EditCommands() { return *edit_; }
     ViewClipboardCommands& ClipboardCommands() { return *clipboard_; }
     ViewTransferCommands& TransferCommands() { return *transfer_; }
+    ViewFindCommands& FindCommands() { return *find_; }
+    FindBar* GetFindBar() const { return findBar_; }
 
 signals:
     // A command issued from the view's own keys, clicks or context menu, before it runs.
     void commandIssued(int commandId);
     // Something that the enabling rules read has changed (selection, rows, display mode).
     void commandStateChanged();
+    // A short notice for the status bar's message pane (the find's); empty clears it.
+    void statusNotice(const QString& text);
 
 protected:
     void customEvent(QEvent* event) override;
@@ -131,7 +137,9 @@ private:
     PhonebookList* kanaList_;
     PhonebookList* numberList_;
     QMenu* contextMenu_;
+    FindBar* findBar_ = nullptr;
     std::unique_ptr<ViewEditCommands> edit_;
     std::unique_ptr<ViewClipboardCommands> clipboard_;
     std::unique_ptr<ViewTransferCommands> transfer_;
+    std::unique_ptr<ViewFindCommands> find_;
 };
