@@ -1,7 +1,9 @@
 #include "ui/ViewFindCommands.h"
 
 #include "data/CDbPhoneCtrl.h"
+#include "data/FieldRules.h"
 #include "data/KanaRows.h"
+#include "data/StoreResult.h"
 #include "desktop/CommandErrors.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
@@ -13,6 +15,9 @@
 #include "ui/PhonebookListModel.h"
 
 #include <QObject>
+#include <QTimer>
+
+#include <exception>
 
 namespace {
 
@@ -53,6 +58,17 @@ ViewFindCommands::ViewFindCommands(CUtilityView& view, FindBar& bar) : view_(vie
     QObject::connect(&bar_, &FindBar::findNext, &view_, [run] { run(Direction::Forward, false); });
     QObject::connect(&bar_, &FindBar::findPrevious, &view_, [run] { run(Direction::Backward, false); });
     QObject::connect(&bar_, &FindBar::closeRequested, &view_, [this] { Close(); });
+
+    // Every change to the store shows in a list (or comes with an update of all views), so a change of
+    // rows in either list means the index may be behind the store.
+    for (PhonebookList* list : {view_.NumberList(), view_.KanaList()}) {
+        PhonebookListModel* model = list->Model();
+        QObject::connect(model, &QAbstractItemModel::modelReset, &view_, [this] { DropIndex(); });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &view_, [this] { DropIndex(); });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &view_, [this] { DropIndex(); });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &view_, [this] { DropIndex(); });
+    }
+    QObject::connect(view_.GetDocument(), &CUtilityDoc::updateViews, &view_, [this] { DropIndex(); });
 }
 
 ViewFindCommands::~ViewFindCommands() = default;
@@ -90,6 +106,7 @@ bool ViewFindCommands::CommandState(int commandId, bool& enabled) const {
 
 void ViewFindCommands::Open() {
     bar_.Open();
+    ScheduleIndex();
     emit view_.commandStateChanged();
 }
 
@@ -112,8 +129,10 @@ void ViewFindCommands::Find(Direction direction, bool includeCurrent) {
     }
     const FindPattern pattern(bar_.Text());
     Match match = Locate(pattern, direction, includeCurrent);
-    if (match.found && match.tab >= 0) {
-        match.found = SelectTabOf(match, pattern, direction);
+    if (match.found && match.tab >= 0 && !SelectTabOf(match, pattern, direction)) {
+        // The index was behind the store after all: look again from the tab now shown, on a fresh index.
+        match = Locate(pattern, direction, includeCurrent);
+        match.found = match.found && SelectTabOf(match, pattern, direction);
     }
     bar_.SetNotFound(!match.found);
     if (!match.found) {
@@ -125,8 +144,7 @@ void ViewFindCommands::Find(Direction direction, bool includeCurrent) {
     Notice(match.wrapped ? (forward ? Ids::FindWrappedToTop : Ids::FindWrappedToBottom) : 0);
 }
 
-ViewFindCommands::Match ViewFindCommands::Locate(const FindPattern& pattern, Direction direction,
-                                                 bool includeCurrent) const {
+ViewFindCommands::Match ViewFindCommands::Locate(const FindPattern& pattern, Direction direction, bool includeCurrent) {
     Match match;
     if (pattern.IsEmpty()) {
         return match;
@@ -172,17 +190,64 @@ ViewFindCommands::Match ViewFindCommands::Locate(const FindPattern& pattern, Dir
     return match;
 }
 
-unsigned ViewFindCommands::TabsWithMatches(const FindPattern& pattern) const {
-    // One pass over every entry in the store's own order (no sort): only which tabs hold a match counts here;
-    // the row is then taken from the tab's list in the order it shows.
+unsigned ViewFindCommands::TabsWithMatches(const FindPattern& pattern) {
     unsigned tabs = 0;
+    for (const IndexedRow& row : Index()) {
+        if (pattern.Matches(row.texts)) {
+            tabs |= 1u << row.kanaRow;
+        }
+    }
+    return tabs;
+}
+
+const std::vector<ViewFindCommands::IndexedRow>& ViewFindCommands::Index() {
+    const CDbPhoneCtrl& store = view_.GetDocument()->Store();
+    // Entries added or deleted without a list showing it still make the index old.
+    if (indexValid_ && indexedNumbers_ == store.UsedNumbers()) {
+        return index_;
+    }
+    index_.clear();
+    indexValid_ = false;
+    // The store's own order (no sort): only which tabs hold a match is read here; the row is then taken from
+    // the tab's list in the order it shows.
     constexpr int kNoOrder = -1;
-    view_.GetDocument()->Store().ForEachEntry(ListIndex::All, kNoOrder, true, [&](const PhoneEntry& entry) {
-        if (pattern.Matches(entry)) {
-            tabs |= 1u << KanaRowOfReading(entry.reading);
+    const int rc =
+        view_.GetDocument()->Store().ForEachEntry(ListIndex::All, kNoOrder, true, [&](const PhoneEntry& entry) {
+            IndexedRow row{KanaRowOfReading(entry.reading), {}};
+            FieldList fields = FieldsFromEntry(entry);
+            for (std::size_t i = 0; i < row.texts.size(); ++i) {
+                row.texts[i] = std::move(fields[i]);
+            }
+            index_.push_back(std::move(row));
+        });
+    indexValid_ = rc == StoreResult::Ok;
+    indexedNumbers_ = store.UsedNumbers();
+    return index_;
+}
+
+void ViewFindCommands::DropIndex() {
+    if (!switchingTab_) {
+        indexValid_ = false;
+        ScheduleIndex();
+    }
+}
+
+void ViewFindCommands::ScheduleIndex() {
+    if (indexScheduled_ || indexValid_ || !bar_.IsOpen() || view_.Mode() != CUtilityView::DisplayMode::KanaOrder) {
+        return;
+    }
+    indexScheduled_ = true;
+    QTimer::singleShot(0, &view_, [this] {
+        indexScheduled_ = false;
+        if (!bar_.IsOpen() || view_.Mode() != CUtilityView::DisplayMode::KanaOrder) {
+            return;
+        }
+        try {
+            Index();
+        } catch (const std::exception&) {
+            // The index stays unread; the next search reads the store itself and reports the failure.
         }
     });
-    return tabs;
 }
 
 bool ViewFindCommands::SelectTabOf(Match& match, const FindPattern& pattern, Direction direction) {
@@ -191,12 +256,17 @@ bool ViewFindCommands::SelectTabOf(Match& match, const FindPattern& pattern, Dir
     }
     view_.SelectTab(match.tab);
     PhonebookList* list = view_.KanaList();
+    switchingTab_ = true;
     view_.Refill(list, match.tab);
+    switchingTab_ = false;
     const int count = list->Model()->rowCount();
     match.row = direction == Direction::Forward ? MatchIn(*list->Model(), pattern, 0, count - 1, true)
                                                 : MatchIn(*list->Model(), pattern, count - 1, 0, false);
     match.tab = -1;
     emit view_.commandStateChanged();
+    if (match.row < 0) {
+        indexValid_ = false;
+    }
     return match.row >= 0;
 }
 

@@ -303,6 +303,31 @@ TEST_F(KanaFindTest, AMatchOnAnotherTabFollowsThatTabsSortOrder) {
     EXPECT_EQ(Selected(), std::optional<std::string>("0004"));
 }
 
+TEST_F(KanaFindTest, FindSeesWhatChangedInTheStoreSinceTheLastSearch) {
+    view->TabBar()->setCurrentIndex(1);
+    Type("とう"); // ｶﾄｳ on か, ｻﾄｳ on さ
+    EXPECT_EQ(Selected(), std::optional<std::string>("0003"));
+    view->OnCommand(Cmd::EditRepeat);
+    EXPECT_EQ(Tab(), 2);
+
+    // An entry that no list shows yet, on あ.
+    Add(8, "江藤", "ｴﾄｳ", "0388");
+    view->OnCommand(Cmd::EditRepeat);
+    EXPECT_EQ(Tab(), 0);
+    EXPECT_EQ(Selected(), std::optional<std::string>("0008"));
+
+    // An entry changed in place (its number stays) and the views told.
+    std::vector<std::string> number{"0003"};
+    ASSERT_EQ(
+        document->Store().ReplaceEntry(1, number, PhoneEntry{3, ShiftJis("加藤"), ShiftJis("ｶﾜｲ"), "0333", "", "", 1}),
+        0);
+    document->UpdateAllViews();
+    view->SelectRow(view->KanaList(), 2); // 0008 again, after the refresh
+    view->OnCommand(Cmd::EditRepeat);
+    EXPECT_EQ(Tab(), 2) << "か holds no match any more";
+    EXPECT_EQ(Selected(), std::optional<std::string>("0005"));
+}
+
 TEST_F(KanaFindTest, FindingChangesNothingInThePhonebook) {
     const std::vector<PhoneEntry> before = Entries();
     Type("やまだ");
