@@ -29,7 +29,7 @@ FindBar::FindBar(QWidget* parent)
     setObjectName(QStringLiteral("findBar"));
     field_->setObjectName(QStringLiteral("findText"));
     field_->setClearButtonEnabled(true);
-    field_->setMinimumWidth(field_->fontMetrics().horizontalAdvance(QString(16, QChar(0x3042))) + 24);
+    field_->setMinimumWidth(field_->fontMetrics().horizontalAdvance(QString(12, QChar(0x3042))) + 24);
     field_->installEventFilter(this);
     auto* label = new QLabel(QString::fromUtf8("検索:"), this);
     label->setBuddy(field_);
