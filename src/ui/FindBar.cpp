@@ -60,14 +60,6 @@ void FindBar::Open() {
     field_->selectAll();
 }
 
-bool FindBar::FieldHasFocus() const {
-    return field_->hasFocus();
-}
-
-void FindBar::FocusField() {
-    field_->setFocus(Qt::OtherFocusReason);
-}
-
 void FindBar::SetNotFound(bool notFound) {
     if (notFound == notFound_) {
         return;

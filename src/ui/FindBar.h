@@ -18,8 +18,6 @@ public:
     // Shows the bar with the focus in the field and its text selected, so typing replaces it.
     void Open();
     bool IsOpen() const { return !isHidden(); }
-    bool FieldHasFocus() const;
-    void FocusField();
     // The field shows whether the last search found nothing.
     void SetNotFound(bool notFound);
     bool NotFound() const { return notFound_; }

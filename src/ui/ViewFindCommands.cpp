@@ -201,7 +201,7 @@ unsigned ViewFindCommands::TabsWithMatches(const FindPattern& pattern) {
 }
 
 const std::vector<ViewFindCommands::IndexedRow>& ViewFindCommands::Index() {
-    const CDbPhoneCtrl& store = view_.GetDocument()->Store();
+    CDbPhoneCtrl& store = view_.GetDocument()->Store();
     // Entries added or deleted without a list showing it still make the index old.
     if (indexValid_ && indexedNumbers_ == store.UsedNumbers()) {
         return index_;
@@ -211,15 +211,14 @@ const std::vector<ViewFindCommands::IndexedRow>& ViewFindCommands::Index() {
     // The store's own order (no sort): only which tabs hold a match is read here; the row is then taken from
     // the tab's list in the order it shows.
     constexpr int kNoOrder = -1;
-    const int rc =
-        view_.GetDocument()->Store().ForEachEntry(ListIndex::All, kNoOrder, true, [&](const PhoneEntry& entry) {
-            IndexedRow row{KanaRowOfReading(entry.reading), {}};
-            FieldList fields = FieldsFromEntry(entry);
-            for (std::size_t i = 0; i < row.texts.size(); ++i) {
-                row.texts[i] = std::move(fields[i]);
-            }
-            index_.push_back(std::move(row));
-        });
+    const int rc = store.ForEachEntry(ListIndex::All, kNoOrder, true, [&](const PhoneEntry& entry) {
+        IndexedRow row{KanaRowOfReading(entry.reading), {}};
+        FieldList fields = FieldsFromEntry(entry);
+        for (std::size_t i = 0; i < row.texts.size(); ++i) {
+            row.texts[i] = std::move(fields[i]);
+        }
+        index_.push_back(std::move(row));
+    });
     indexValid_ = rc == StoreResult::Ok;
     indexedNumbers_ = store.UsedNumbers();
     return index_;
@@ -251,9 +250,6 @@ void ViewFindCommands::ScheduleIndex() {
 }
 
 bool ViewFindCommands::SelectTabOf(Match& match, const FindPattern& pattern, Direction direction) {
-    if (match.tab < 0) {
-        return match.row >= 0;
-    }
     view_.SelectTab(match.tab);
     PhonebookList* list = view_.KanaList();
     switchingTab_ = true;

@@ -49,9 +49,9 @@ public:
     // Where the next match is, selecting nothing. Looks at the other tabs only when the match is not in the
     // visible list from the starting row on.
     Match Locate(const FindPattern& pattern, Direction direction, bool includeCurrent);
-    // Selects the match's tab when it has one (a refresh of the kana list from the store) and sets match.row
-    // to its first matching row (the last, going back). False when the refreshed list holds no match after
-    // all; the copy of the store is then read again.
+    // Selects the tab of a match on another tab (a refresh of the kana list from the store) and sets
+    // match.row to the tab's first matching row (the last, going back). False when the refreshed list holds no match
+    // after all; the copy of the store is then read again.
     bool SelectTabOf(Match& match, const FindPattern& pattern, Direction direction);
 
 private:
