@@ -24,7 +24,7 @@ class ViewTransferCommands;
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer); the view offers them the
+// themselves live in groups that the view owns (editing, clipboard, transfer, find); the view offers them the
 // operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT

@@ -76,7 +76,8 @@ protected:
         EXPECT_EQ(texts.size(), 1u);
         return texts.front();
     }
-    // The notice the status bar shows after the last step, by string number; 0 for none.
+    // The notice the status bar shows after the last step, by string number: 0 cleared, -1 nothing said yet,
+    // -2 another text.
     static int LastNotice(const QSignalSpy& notices) {
         if (notices.isEmpty()) {
             return -1;
