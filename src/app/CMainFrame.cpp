@@ -59,6 +59,15 @@ constexpr int kCommands[] = {
     Cmd::NextPane,      Cmd::PrevPane,  Cmd::About,       Cmd::HelpFinder,    Cmd::Help,       Cmd::ManualNoDocument,
     Cmd::Manual};
 
+// The find bar's commands: Find in the Edit menu, next and previous by their keys only.
+constexpr int kFindCommands[] = {Cmd::EditFind, Cmd::EditRepeat, Cmd::EditFindPrevious};
+
+QList<int> AllCommands() {
+    QList<int> ids(std::begin(kCommands), std::end(kCommands));
+    ids.append(QList<int>(std::begin(kFindCommands), std::end(kFindCommands)));
+    return ids;
+}
+
 // Keeps a toolbar button from showing a tooltip: Qt would make one from the menu text when the command's
 // string has none (the manual's button).
 class NoToolTip : public QObject {
@@ -116,7 +125,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::CreateActions() {
-    for (int id : kCommands) {
+    for (int id : AllCommands()) {
         auto* action = new QAction(CommandTable::MenuText(id), this);
         action->setObjectName(QStringLiteral("command%1").arg(id));
         action->setData(id);
@@ -242,6 +251,13 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
     auto* child = new CChildFrame(document, manager_);
     mdiArea_->addSubWindow(child);
     connect(child->View(), &CUtilityView::commandStateChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(child->View(), &CUtilityView::statusNotice, this, [this](const QString& text) {
+        if (text.isEmpty()) {
+            statusBar()->clearMessage();
+        } else {
+            statusBar()->showMessage(text);
+        }
+    });
     connect(child, &QObject::destroyed, this, [this] { OnActiveChildChanged(); });
     connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle);
     child->showMaximized();

@@ -14,14 +14,18 @@
 #include "ui/CUtilityView.h"
 #include "ui/CwaitATOKDialog.h"
 #include "ui/EntryField.h"
+#include "ui/FindBar.h"
 #include "ui/PhonebookList.h"
 #include "ui/SortHeader.h"
+#include "ui/ViewFindCommands.h"
 #include "ui/ViewTransferCommands.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -205,6 +209,17 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     Settle();
     ok = Save(Composite({frame, menu}), dir, QStringLiteral("06-context-menu.png")) && ok;
     menu->hide();
+
+    // The find bar, opened on さ: a reading typed in hiragana finds its entry on や and selects that tab.
+    view->TabBar()->setCurrentIndex(2);
+    frame->ExecuteCommand(Cmd::EditFind);
+    FindBar* bar = view->GetFindBar();
+    const QString typed = QString::fromUtf8("やまだ");
+    bar->Field()->setText(typed);
+    emit bar->textEdited(typed);
+    Settle();
+    ok = Save(frame->grab(), dir, QStringLiteral("15-find-bar.png")) && ok;
+    view->FindCommands().Close();
 
     ok = PhotographEntryDialog(view, dir) && ok;
     ok = PhotographTransferDialogs(view, dir) && ok;

@@ -22,6 +22,9 @@ constexpr Item kMenuTexts[] = {
     {Cmd::EditCut, "切り取り\tCtrl+X(&T)"},
     {Cmd::EditCopy, "コピー\tCtrl+C(&C)"},
     {Cmd::EditPaste, "貼り付け\tCtrl+V(&P)"},
+    {Cmd::EditFind, "検索(&F)...\tCtrl+F"},
+    {Cmd::EditRepeat, "次を検索\tF3"},
+    {Cmd::EditFindPrevious, "前を検索\tShift+F3"},
     {Cmd::ViewToolbar, "ツール バー(&T)"},
     {Cmd::ViewStatusBar, "ステータス バー(&S)"},
     {Cmd::KanaOrder, "五十音順表示(&K)"},
@@ -64,6 +67,12 @@ QList<QKeySequence> CommandTable::Accelerators(int commandId) {
         return {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)};
     case Cmd::EditUndo:
         return {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)};
+    case Cmd::EditFind:
+        return {QKeySequence(Qt::CTRL | Qt::Key_F)};
+    case Cmd::EditRepeat:
+        return {QKeySequence(Qt::Key_F3)};
+    case Cmd::EditFindPrevious:
+        return {QKeySequence(Qt::SHIFT | Qt::Key_F3)};
     case Cmd::FileNew:
         return {QKeySequence(Qt::CTRL | Qt::Key_N)};
     case Cmd::FileOpen:
@@ -94,7 +103,7 @@ QList<CommandTable::Popup> CommandTable::DocumentMenu() {
     return {
         {"ファイル(&F)",
          {Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::CsvImport, Cmd::AppExit}},
-        {"編集(&E)", {Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste}},
+        {"編集(&E)", {Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, 0, Cmd::EditFind}},
         {"表示(&V)", {Cmd::ViewToolbar, Cmd::ViewStatusBar, 0, Cmd::KanaOrder, Cmd::NumberOrder}},
         {"データ(&D)", {Cmd::DataAdd, Cmd::DataEdit, Cmd::DataDelete, 0, Cmd::DataDeleteAll}},
         {"通信(&C)", {Cmd::Download, Cmd::Upload}},

@@ -15,6 +15,9 @@ inline constexpr int AppExit = 57665;
 inline constexpr int EditCopy = 57634;
 inline constexpr int EditCut = 57635;
 inline constexpr int EditPaste = 57637;
+inline constexpr int EditFind = 57636;         // MFC's ID_EDIT_FIND: opens the find bar
+inline constexpr int EditRepeat = 57656;       // MFC's ID_EDIT_REPEAT: the next match (F3)
+inline constexpr int EditFindPrevious = 32850; // the previous match (Shift+F3)
 inline constexpr int EditUndo = 57643;
 // View
 inline constexpr int ViewToolbar = 59392;
@@ -137,6 +140,10 @@ inline constexpr int LinkLockedCaption = 218;
 inline constexpr int LinkLockedText = 219;
 inline constexpr int NoAnswerCaption = 220;
 inline constexpr int NoAnswerText = 221;
+// The find bar's notices on the status bar.
+inline constexpr int FindNotFound = 250;
+inline constexpr int FindWrappedToTop = 251;
+inline constexpr int FindWrappedToBottom = 252;
 inline constexpr int OsRefusedCaption = 207;
 inline constexpr int OsRefusedText = 208;
 inline constexpr int FrameworkAppTitle = 57344; // MFC's caption of its own messages

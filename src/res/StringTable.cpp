@@ -118,6 +118,10 @@ constexpr Entry kStrings[] = {
     {Ids::LinkLockedText, "電話帳ロック中です。ロックを解除して再度行ってください"},
     {Ids::NoAnswerCaption, "端末応答エラー"},
     {Ids::NoAnswerText, "Brisoletの電源を入れ直し、USBケーブルを抜き差しして、\r\n再度実行してください"},
+    // The find bar's notices on the status bar.
+    {Ids::FindNotFound, "見つかりません"},
+    {Ids::FindWrappedToTop, "リストの先頭から検索しました"},
+    {Ids::FindWrappedToBottom, "リストの末尾から検索しました"},
     {Ids::OsRefusedCaption, "非対応 OS 利用不可"},
     {Ids::OsRefusedText, "「Brisolet 電話帳ソフト」は、Windows Xp "
                          "以上のオペレーティング・システムでのみ動作します。\r\n（Windows 95/98/Me/NT/2000 "
@@ -143,6 +147,9 @@ constexpr Entry kStrings[] = {
     {Cmd::EditCut, "選択範囲を切り取ってクリップボードに保存\n切り取り"},
     {Cmd::EditCopy, "選択範囲をコピーしてクリップボードに保存\nコピー"},
     {Cmd::EditPaste, "クリップボードの内容を貼り付け\n貼り付け"},
+    {Cmd::EditFind, "リストのデータを名前、読み、電話番号、メモリ番号で検索\n検索"},
+    {Cmd::EditRepeat, "次に一致するデータを検索\n次を検索"},
+    {Cmd::EditFindPrevious, "前に一致するデータを検索\n前を検索"},
     {Cmd::ViewToolbar, "ツール バーの 表示/非表示\nツール バーの表示切り替え"},
     {Cmd::ViewStatusBar, "ステータス バーの 表示/非表示\nステータス バーの表示切り替え"},
     {Cmd::KanaOrder, "五十音順に表示します\n五十音順表示"},

@@ -8,11 +8,13 @@
 #include "document/CUtilityDoc.h"
 #include "res/CommandTable.h"
 #include "res/ResourceIds.h"
+#include "ui/FindBar.h"
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
 #include "ui/SortHeader.h"
 #include "ui/ViewClipboardCommands.h"
 #include "ui/ViewEditCommands.h"
+#include "ui/ViewFindCommands.h"
 #include "ui/ViewTransferCommands.h"
 
 #include <QAction>
@@ -100,6 +102,9 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages_);
+    findBar_ = new FindBar(this); // under the list, hidden until Ctrl+F
+    layout->addWidget(findBar_);
+    find_ = std::make_unique<ViewFindCommands>(*this, *findBar_);
 
     for (int id : kContextMenu) {
         if (id == 0) {
@@ -283,7 +288,8 @@ bool CUtilityView::OnCommand(int commandId) {
         SwitchToNumberOrder();
         return true;
     default:
-        return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId);
+        return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
+               find_->OnCommand(commandId);
     }
 }
 
@@ -341,7 +347,7 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
     case Cmd::DataAdd:
         return true;
     default:
-        return false;
+        return find_->CommandState(commandId, enabled);
     }
 }
 

@@ -11,18 +11,20 @@
 #include <vector>
 
 class CUtilityDoc;
+class FindBar;
 class PhonebookList;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
 class ViewClipboardCommands;
 class ViewEditCommands;
+class ViewFindCommands;
 class ViewTransferCommands;
 
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer); the view offers them the
+// themselves live in groups that the view owns (editing, clipboard, transfer, find); the view offers them the
 // operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
@@ -99,12 +101,16 @@ public:
     ViewEditCommands& EditCommands() { return *edit_; }
     ViewClipboardCommands& ClipboardCommands() { return *clipboard_; }
     ViewTransferCommands& TransferCommands() { return *transfer_; }
+    ViewFindCommands& FindCommands() { return *find_; }
+    FindBar* GetFindBar() const { return findBar_; }
 
 signals:
     // A command issued from the view's own keys, clicks or context menu, before it runs.
     void commandIssued(int commandId);
     // Something that the enabling rules read has changed (selection, rows, display mode).
     void commandStateChanged();
+    // A short notice for the status bar's message pane (the find's); empty clears it.
+    void statusNotice(const QString& text);
 
 protected:
     void customEvent(QEvent* event) override;
@@ -131,7 +137,9 @@ private:
     PhonebookList* kanaList_;
     PhonebookList* numberList_;
     QMenu* contextMenu_;
+    FindBar* findBar_ = nullptr;
     std::unique_ptr<ViewEditCommands> edit_;
     std::unique_ptr<ViewClipboardCommands> clipboard_;
     std::unique_ptr<ViewTransferCommands> transfer_;
+    std::unique_ptr<ViewFindCommands> find_;
 };
