@@ -57,7 +57,17 @@ constexpr int kCommands[] = {
     Cmd::ViewStatusBar, Cmd::KanaOrder, Cmd::NumberOrder, Cmd::DataAdd,       Cmd::DataEdit,   Cmd::DataDelete,
     Cmd::DataDeleteAll, Cmd::Download,  Cmd::Upload,      Cmd::WindowCascade, Cmd::WindowTile, Cmd::WindowArrange,
     Cmd::NextPane,      Cmd::PrevPane,  Cmd::About,       Cmd::HelpFinder,    Cmd::Help,       Cmd::ManualNoDocument,
-    Cmd::Manual};
+    Cmd::Manual,        Cmd::EditRedo};
+
+// The undo or redo item names the step it would take back or do again: "元に戻す: 削除".
+QString UndoItemText(int commandId, const UndoStack::Step* step) {
+    QString text = CommandTable::MenuText(commandId);
+    if (step) {
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        text.insert(tab < 0 ? text.size() : tab, QStringLiteral(": ") + StringTable::ToolTip(step->commandId));
+    }
+    return text;
+}
 
 // Keeps a toolbar button from showing a tooltip: Qt would make one from the menu text when the command's
 // string has none (the manual's button).
@@ -242,6 +252,7 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
     auto* child = new CChildFrame(document, manager_);
     mdiArea_->addSubWindow(child);
     connect(child->View(), &CUtilityView::commandStateChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(document, &CUtilityDoc::historyChanged, this, &CMainFrame::UpdateCommandStates);
     connect(child, &QObject::destroyed, this, [this] { OnActiveChildChanged(); });
     connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle);
     child->showMaximized();
@@ -384,6 +395,9 @@ void CMainFrame::UpdateCommandStates() {
             action->setChecked(checked);
         }
     }
+    const UndoStack* history = view ? &view->GetDocument()->History() : nullptr;
+    actions_[Cmd::EditUndo]->setText(UndoItemText(Cmd::EditUndo, history ? history->UndoStep() : nullptr));
+    actions_[Cmd::EditRedo]->setText(UndoItemText(Cmd::EditRedo, history ? history->RedoStep() : nullptr));
 }
 
 QList<QAction*> CMainFrame::WindowListActions() {

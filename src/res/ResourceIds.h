@@ -16,6 +16,7 @@ inline constexpr int EditCopy = 57634;
 inline constexpr int EditCut = 57635;
 inline constexpr int EditPaste = 57637;
 inline constexpr int EditUndo = 57643;
+inline constexpr int EditRedo = 57644;
 // View
 inline constexpr int ViewToolbar = 59392;
 inline constexpr int ViewStatusBar = 59393;

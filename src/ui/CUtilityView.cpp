@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -115,6 +116,7 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
     ConnectList(numberList_);
     connect(tabBar_, &QTabBar::currentChanged, this, [this] { OnUpdate(); });
     connect(document_, &CUtilityDoc::updateViews, this, &CUtilityView::OnUpdate);
+    connect(document_, &CUtilityDoc::rowsRestored, this, &CUtilityView::SelectRestoredRows);
     connect(tabBar_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(tabBar_, pos); });
     setFocusProxy(numberList_);
@@ -407,6 +409,22 @@ bool CUtilityView::DeleteSelectedRows() {
     SelectRow(list, lastDeleted);
     emit commandStateChanged();
     return usable;
+}
+
+void CUtilityView::SelectRestoredRows(const QList<int>& memoryNumbers) {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(memoryNumbers.size()));
+    for (int number : memoryNumbers) {
+        texts.push_back(QString::asprintf("%04d", number).toStdString());
+    }
+    PhonebookListModel* model = VisibleList()->Model();
+    const std::unordered_set<std::string> wanted(texts.begin(), texts.end());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (wanted.count(model->Row(row)[0]) != 0) {
+            SelectRowsWithNumberTexts(std::move(texts));
+            return;
+        }
+    }
 }
 
 void CUtilityView::SelectRowsWithNumberTexts(std::vector<std::string> texts) {
