@@ -8,6 +8,7 @@
 #include "desktop/MessageService.h"
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
+#include "document/StoreChange.h"
 #include "res/ResourceIds.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
@@ -146,6 +148,36 @@ bool PhotographTransferDialogs(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// The 編集 menu open after a delete, its first item naming the step; the delete is undone afterwards, so the
+// later pictures show the sample as it was.
+bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) {
+    view->SelectRow(view->VisibleList(), 0);
+    {
+        // As 削除 does once its question is answered with OK.
+        StoreChange change(*view->GetDocument(), Cmd::DataDelete);
+        if (view->DeleteSelectedRows()) {
+            change.Commit();
+        }
+    }
+    QAction* editTitle = nullptr;
+    for (QAction* title : frame->menuBar()->actions()) {
+        if (title->menu() && title->menu()->actions().contains(frame->Action(Cmd::EditUndo))) {
+            editTitle = title;
+        }
+    }
+    if (!editTitle) {
+        std::fprintf(stderr, "no edit menu to photograph\n");
+        return false;
+    }
+    frame->menuBar()->setActiveAction(editTitle);
+    Settle();
+    std::fprintf(stderr, "edit menu: %s\n", qPrintable(frame->Action(Cmd::EditUndo)->text()));
+    const bool ok = Save(GrabScreen(frame->geometry()), dir, QStringLiteral("15-edit-menu-undo.png"));
+    editTitle->menu()->hide();
+    frame->ExecuteCommand(Cmd::EditUndo);
+    return ok;
+}
+
 } // namespace
 
 int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
@@ -193,6 +225,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = Save(GrabScreen(frame->geometry()), dir, QStringLiteral("06-context-menu.png")) && ok;
     menu->hide();
 
+    ok = PhotographEditMenu(frame, view, dir) && ok;
     ok = PhotographEntryDialog(view, dir) && ok;
     ok = PhotographTransferDialogs(view, dir) && ok;
 

@@ -66,6 +66,24 @@ std::string InsertSql(int rows) {
     return sql;
 }
 
+// Rows put back under their own rowids, and rows taken out by rowid: as many per statement as in a batch of
+// new rows.
+std::string RestoreSql(int rows) {
+    std::string sql = std::string("INSERT INTO PHONEBOOK (rowid, ") + kColumns + ") VALUES ";
+    for (int i = 0; i < rows; ++i) {
+        sql += i == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?)";
+    }
+    return sql;
+}
+
+std::string DeleteRowsSql(int rows) {
+    std::string sql = "DELETE FROM PHONEBOOK WHERE rowid IN (?";
+    for (int i = 1; i < rows; ++i) {
+        sql += ", ?";
+    }
+    return sql + ")";
+}
+
 // Binds the seven columns of the entry from parameter first on. The texts are bound in place: the caller
 // steps and resets the statement while the entry is alive.
 void BindEntry(sqlite::Statement& insert, int first, const PhoneEntry& entry) {
@@ -85,15 +103,16 @@ struct CDbPhoneCtrl::Statements {
         : insert(db, InsertSql(1)), insertBatch(db, InsertSql(kBatchRows)),
           selectNumber(db, std::string("SELECT rowid, ") + kColumns +
                                " FROM PHONEBOOK WHERE MEMORYNUMBER = ? ORDER BY rowid LIMIT 1"),
-          deleteRow(db, "DELETE FROM PHONEBOOK WHERE rowid = ?"),
-          insertWithRowid(db, std::string("INSERT INTO PHONEBOOK (rowid, ") + kColumns +
-                                  ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)") {}
+          deleteRow(db, "DELETE FROM PHONEBOOK WHERE rowid = ?"), restore(db, RestoreSql(1)),
+          restoreBatch(db, RestoreSql(kBatchRows)), deleteRowsBatch(db, DeleteRowsSql(kBatchRows)) {}
 
     sqlite::Statement insert;
     sqlite::Statement insertBatch;
     sqlite::Statement selectNumber;
     sqlite::Statement deleteRow;
-    sqlite::Statement insertWithRowid;
+    sqlite::Statement restore;
+    sqlite::Statement restoreBatch;
+    sqlite::Statement deleteRowsBatch;
 };
 
 void CDbPhoneCtrl::SetDefaultWorkDirectory(const std::string& directory) {
@@ -491,32 +510,60 @@ int CDbPhoneCtrl::RestoreRows(const StoreRows& remove, const StoreRows& insert) 
     if (int rc = OpenTable()) {
         return rc;
     }
+    std::vector<std::pair<long long, int>> doomed; // rowid, memory number
+    doomed.reserve(remove.Count());
+    remove.ForEach(
+        [&doomed](long long rowid, const PhoneEntry& entry) { doomed.emplace_back(rowid, entry.memoryNumber); });
+    std::vector<std::pair<long long, PhoneEntry>> rows; // bound in place, so alive until their statement ran
+    rows.reserve(insert.Count());
+    insert.ForEach([&rows](long long rowid, const PhoneEntry& entry) { rows.emplace_back(rowid, entry); });
+
     sqlite::Transaction transaction(*db_);
-    sqlite::Statement& del = statements_->deleteRow;
-    remove.ForEach([&del](long long rowid, const PhoneEntry&) {
+    std::size_t next = 0;
+    for (sqlite::Statement& batch = statements_->deleteRowsBatch; next + kBatchRows <= doomed.size();
+         next += kBatchRows) {
+        batch.Reset();
+        for (std::size_t i = 0; i < kBatchRows; ++i) {
+            batch.BindInt64(1 + static_cast<int>(i), doomed[next + i].first);
+        }
+        batch.Step();
+        batch.Reset();
+    }
+    for (sqlite::Statement& del = statements_->deleteRow; next < doomed.size(); ++next) {
         del.Reset();
-        del.BindInt64(1, rowid);
+        del.BindInt64(1, doomed[next].first);
         del.Step();
-    });
-    sqlite::Statement& put = statements_->insertWithRowid;
-    insert.ForEach([&put](long long rowid, const PhoneEntry& entry) {
+        del.Reset();
+    }
+    next = 0;
+    for (sqlite::Statement& batch = statements_->restoreBatch; next + kBatchRows <= rows.size(); next += kBatchRows) {
+        batch.Reset();
+        for (std::size_t i = 0; i < kBatchRows; ++i) {
+            const int first = 1 + 8 * static_cast<int>(i);
+            batch.BindInt64(first, rows[next + i].first);
+            BindEntry(batch, first + 1, rows[next + i].second);
+        }
+        batch.Step();
+        batch.Reset();
+    }
+    for (sqlite::Statement& put = statements_->restore; next < rows.size(); ++next) {
         put.Reset();
-        put.BindInt64(1, rowid);
-        BindEntry(put, 2, entry);
+        put.BindInt64(1, rows[next].first);
+        BindEntry(put, 2, rows[next].second);
         put.Step();
         put.Reset();
-    });
+    }
     transaction.Commit();
     // A number both removed and inserted (an overwrite) ends up used.
-    remove.ForEach([this](long long, const PhoneEntry& entry) {
-        if (ValidNumber(entry.memoryNumber)) {
-            usedNumbers_.reset(static_cast<std::size_t>(entry.memoryNumber - 1));
+    for (const auto& [rowid, number] : doomed) {
+        if (ValidNumber(number)) {
+            usedNumbers_.reset(static_cast<std::size_t>(number - 1));
         }
-    });
-    insert.ForEach([this](long long, const PhoneEntry& entry) {
+    }
+    for (const auto& [rowid, entry] : rows) {
         if (ValidNumber(entry.memoryNumber)) {
             usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
         }
-    });
+    }
     return StoreResult::Ok;
 }

@@ -23,8 +23,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <bitset>
+#include <cstdio>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -412,15 +413,21 @@ bool CUtilityView::DeleteSelectedRows() {
 }
 
 void CUtilityView::SelectRestoredRows(const QList<int>& memoryNumbers) {
+    std::bitset<kMaxEntries + 1> wanted;
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(memoryNumbers.size()));
     for (int number : memoryNumbers) {
-        texts.push_back(QString::asprintf("%04d", number).toStdString());
+        if (number >= 1 && number <= kMaxEntries) {
+            wanted.set(static_cast<std::size_t>(number));
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d", number);
+            texts.emplace_back(text);
+        }
     }
     PhonebookListModel* model = VisibleList()->Model();
-    const std::unordered_set<std::string> wanted(texts.begin(), texts.end());
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (wanted.count(model->Row(row)[0]) != 0) {
+        const int number = DecimalValue(model->Row(row)[0]);
+        if (number >= 1 && number <= kMaxEntries && wanted.test(static_cast<std::size_t>(number))) {
             SelectRowsWithNumberTexts(std::move(texts));
             return;
         }
