@@ -13,11 +13,11 @@
 #include "ui/ViewClipboardCommands.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -140,17 +140,14 @@ void BM_RedoPaste1000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_RedoPaste1000Rows)->Unit(benchmark::kMillisecond);
 
-// The process's resident memory in bytes.
-double ResidentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    return statm.readAll().split(' ').value(1).toDouble() * 4096.0;
+// The bytes the process's heap has handed out and not taken back.
+double HeapInUse() {
+    return static_cast<double>(mallinfo2().uordblks);
 }
 
 // 100 steps of 1000-entry changes, pastes of 1000 rows and Delete all in turn, through the commands: the
-// bytes the steps hold, as the stack counts them and as the process's resident memory grew.
+// bytes the steps hold, as the stack counts them and as the heap grew (the same phonebook with its window,
+// empty, before and after).
 void BM_HundredStepsOfThousandEntries(benchmark::State& state) {
     Book source(true);
     source.view->NumberList()->selectAll();
@@ -158,7 +155,7 @@ void BM_HundredStepsOfThousandEntries(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<Book>(false);
-        const double before = ResidentBytes();
+        const double before = HeapInUse();
         state.ResumeTiming();
         for (int step = 0; step < 100; step += 2) {
             target->view->ClipboardCommands().Paste();
@@ -169,7 +166,7 @@ void BM_HundredStepsOfThousandEntries(benchmark::State& state) {
         state.counters["steps"] = static_cast<double>(history.StepCount());
         state.counters["held_KiB"] = static_cast<double>(history.Bytes()) / 1024.0;
         state.counters["KiB_per_step"] = static_cast<double>(history.Bytes()) / 1024.0 / 100.0;
-        state.counters["rss_growth_KiB"] = (ResidentBytes() - before) / 1024.0;
+        state.counters["heap_growth_KiB"] = (HeapInUse() - before) / 1024.0;
         target.reset();
         state.ResumeTiming();
     }
