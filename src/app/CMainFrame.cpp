@@ -57,7 +57,17 @@ constexpr int kCommands[] = {
     Cmd::ViewStatusBar, Cmd::KanaOrder, Cmd::NumberOrder, Cmd::DataAdd,       Cmd::DataEdit,   Cmd::DataDelete,
     Cmd::DataDeleteAll, Cmd::Download,  Cmd::Upload,      Cmd::WindowCascade, Cmd::WindowTile, Cmd::WindowArrange,
     Cmd::NextPane,      Cmd::PrevPane,  Cmd::About,       Cmd::HelpFinder,    Cmd::Help,       Cmd::ManualNoDocument,
-    Cmd::Manual};
+    Cmd::Manual,        Cmd::EditRedo};
+
+// The undo or redo item names the step it would take back or do again: "元に戻す: 削除".
+QString UndoItemText(int commandId, const UndoStack::Step* step) {
+    QString text = CommandTable::MenuText(commandId);
+    if (step) {
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        text.insert(tab < 0 ? text.size() : tab, QStringLiteral(": ") + StringTable::ToolTip(step->commandId));
+    }
+    return text;
+}
 
 // The find bar's commands: Find in the Edit menu, next and previous by their keys only.
 constexpr int kFindCommands[] = {Cmd::EditFind, Cmd::EditRepeat, Cmd::EditFindPrevious};
@@ -258,6 +268,7 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
             statusBar()->showMessage(text);
         }
     });
+    connect(document, &CUtilityDoc::historyChanged, this, &CMainFrame::UpdateCommandStates);
     connect(child, &QObject::destroyed, this, [this] { OnActiveChildChanged(); });
     connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle);
     child->showMaximized();
@@ -400,6 +411,9 @@ void CMainFrame::UpdateCommandStates() {
             action->setChecked(checked);
         }
     }
+    const UndoStack* history = view ? &view->GetDocument()->History() : nullptr;
+    actions_[Cmd::EditUndo]->setText(UndoItemText(Cmd::EditUndo, history ? history->UndoStep() : nullptr));
+    actions_[Cmd::EditRedo]->setText(UndoItemText(Cmd::EditRedo, history ? history->RedoStep() : nullptr));
 }
 
 QList<QAction*> CMainFrame::WindowListActions() {

@@ -8,6 +8,7 @@
 #include "desktop/MessageService.h"
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
+#include "document/StoreChange.h"
 #include "res/ResourceIds.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTabBar>
@@ -163,6 +165,36 @@ bool PhotographTransferDialogs(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// The 編集 menu open after a delete, its first item naming the step; the delete is undone afterwards, so the
+// later pictures show the sample as it was.
+bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) {
+    view->SelectRow(view->VisibleList(), 0);
+    {
+        // As 削除 does once its question is answered with OK.
+        StoreChange change(*view->GetDocument(), Cmd::DataDelete);
+        if (view->DeleteSelectedRows()) {
+            change.Commit();
+        }
+    }
+    QAction* editTitle = nullptr;
+    for (QAction* title : frame->menuBar()->actions()) {
+        if (title->menu() && title->menu()->actions().contains(frame->Action(Cmd::EditUndo))) {
+            editTitle = title;
+        }
+    }
+    if (!editTitle) {
+        std::fprintf(stderr, "no edit menu to photograph\n");
+        return false;
+    }
+    frame->menuBar()->setActiveAction(editTitle);
+    Settle();
+    std::fprintf(stderr, "edit menu: %s\n", qPrintable(frame->Action(Cmd::EditUndo)->text()));
+    const bool ok = Save(Composite({frame, editTitle->menu()}), dir, QStringLiteral("16-edit-menu-undo.png"));
+    editTitle->menu()->hide();
+    frame->ExecuteCommand(Cmd::EditUndo);
+    return ok;
+}
+
 } // namespace
 
 int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
@@ -221,6 +253,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = Save(frame->grab(), dir, QStringLiteral("15-find-bar.png")) && ok;
     view->FindCommands().Close();
 
+    ok = PhotographEditMenu(frame, view, dir) && ok;
     ok = PhotographEntryDialog(view, dir) && ok;
     ok = PhotographTransferDialogs(view, dir) && ok;
 

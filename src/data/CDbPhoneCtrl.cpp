@@ -66,6 +66,24 @@ std::string InsertSql(int rows) {
     return sql;
 }
 
+// Rows put back under their own rowids, and rows taken out by rowid: as many per statement as in a batch of
+// new rows.
+std::string RestoreSql(int rows) {
+    std::string sql = std::string("INSERT INTO PHONEBOOK (rowid, ") + kColumns + ") VALUES ";
+    for (int i = 0; i < rows; ++i) {
+        sql += i == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?)";
+    }
+    return sql;
+}
+
+std::string DeleteRowsSql(int rows) {
+    std::string sql = "DELETE FROM PHONEBOOK WHERE rowid IN (?";
+    for (int i = 1; i < rows; ++i) {
+        sql += ", ?";
+    }
+    return sql + ")";
+}
+
 // Binds the seven columns of the entry from parameter first on. The texts are bound in place: the caller
 // steps and resets the statement while the entry is alive.
 void BindEntry(sqlite::Statement& insert, int first, const PhoneEntry& entry) {
@@ -85,12 +103,16 @@ struct CDbPhoneCtrl::Statements {
         : insert(db, InsertSql(1)), insertBatch(db, InsertSql(kBatchRows)),
           selectNumber(db, std::string("SELECT rowid, ") + kColumns +
                                " FROM PHONEBOOK WHERE MEMORYNUMBER = ? ORDER BY rowid LIMIT 1"),
-          deleteRow(db, "DELETE FROM PHONEBOOK WHERE rowid = ?") {}
+          deleteRow(db, "DELETE FROM PHONEBOOK WHERE rowid = ?"), restore(db, RestoreSql(1)),
+          restoreBatch(db, RestoreSql(kBatchRows)), deleteRowsBatch(db, DeleteRowsSql(kBatchRows)) {}
 
     sqlite::Statement insert;
     sqlite::Statement insertBatch;
     sqlite::Statement selectNumber;
     sqlite::Statement deleteRow;
+    sqlite::Statement restore;
+    sqlite::Statement restoreBatch;
+    sqlite::Statement deleteRowsBatch;
 };
 
 void CDbPhoneCtrl::SetDefaultWorkDirectory(const std::string& directory) {
@@ -203,6 +225,9 @@ int CDbPhoneCtrl::AddEntry(const PhoneEntry& entry) {
     insert.Step();
     insert.Reset();
     usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
+    if (journal_) {
+        journal_->Added(db_->LastInsertRowid(), entry);
+    }
     return StoreResult::Ok;
 }
 
@@ -217,6 +242,8 @@ int CDbPhoneCtrl::AddEntries(const std::vector<PhoneEntry>& entries) {
             valid.push_back(&entry);
         }
     }
+    // The rows of one insert statement take consecutive rowids, each the largest in the table plus one.
+    std::vector<long long> lastRowids; // of each statement, while journalling
     sqlite::Transaction transaction(*db_);
     std::size_t next = 0;
     sqlite::Statement& batch = statements_->insertBatch;
@@ -227,17 +254,31 @@ int CDbPhoneCtrl::AddEntries(const std::vector<PhoneEntry>& entries) {
         }
         batch.Step();
         batch.Reset();
+        if (journal_) {
+            lastRowids.push_back(db_->LastInsertRowid());
+        }
     }
+    const std::size_t batched = next;
     sqlite::Statement& insert = statements_->insert;
     for (; next < valid.size(); ++next) {
         insert.Reset();
         BindEntry(insert, 1, *valid[next]);
         insert.Step();
         insert.Reset();
+        if (journal_) {
+            lastRowids.push_back(db_->LastInsertRowid());
+        }
     }
     transaction.Commit();
     for (const PhoneEntry* entry : valid) {
         usedNumbers_.set(static_cast<std::size_t>(entry->memoryNumber - 1));
+    }
+    if (journal_) {
+        for (std::size_t i = 0; i < valid.size(); ++i) {
+            const long long rowid = i < batched ? lastRowids[i / kBatchRows] - (kBatchRows - 1 - i % kBatchRows)
+                                                : lastRowids[batched / kBatchRows + (i - batched)];
+            journal_->Added(rowid, *valid[i]);
+        }
     }
     return StoreResult::Ok;
 }
@@ -281,6 +322,9 @@ int CDbPhoneCtrl::DeleteEntry(int memoryNumber) {
         if (ValidNumber(memoryNumber)) {
             usedNumbers_.reset(static_cast<std::size_t>(memoryNumber - 1));
         }
+        if (journal_) {
+            journal_->Removed(rowid, found);
+        }
     }
     return StoreResult::Ok;
 }
@@ -289,12 +333,12 @@ int CDbPhoneCtrl::DeleteEntries(int listIndex, std::vector<std::string>& texts) 
     if (int rc = OpenTable()) {
         return rc;
     }
-    std::vector<std::pair<long long, int>> doomed; // rowid, memory number
+    std::vector<std::pair<long long, PhoneEntry>> doomed; // rowid, entry
     QueryRows(listIndex, SortColumn::MemoryNumber, true, [&](long long rowid, const PhoneEntry& entry) {
         for (auto it = texts.begin(); it != texts.end(); ++it) {
             if (DecimalValue(*it) == entry.memoryNumber) {
                 texts.erase(it);
-                doomed.emplace_back(rowid, entry.memoryNumber);
+                doomed.emplace_back(rowid, entry);
                 return;
             }
         }
@@ -304,15 +348,18 @@ int CDbPhoneCtrl::DeleteEntries(int listIndex, std::vector<std::string>& texts) 
     }
     sqlite::Transaction transaction(*db_);
     sqlite::Statement& del = statements_->deleteRow;
-    for (const auto& [rowid, number] : doomed) {
+    for (const auto& [rowid, entry] : doomed) {
         del.Reset();
         del.BindInt64(1, rowid);
         del.Step();
     }
     transaction.Commit();
-    for (const auto& [rowid, number] : doomed) {
-        if (ValidNumber(number)) {
-            usedNumbers_.reset(static_cast<std::size_t>(number - 1));
+    for (const auto& [rowid, entry] : doomed) {
+        if (ValidNumber(entry.memoryNumber)) {
+            usedNumbers_.reset(static_cast<std::size_t>(entry.memoryNumber - 1));
+        }
+        if (journal_) {
+            journal_->Removed(rowid, entry);
         }
     }
     return StoreResult::Ok;
@@ -322,8 +369,16 @@ void CDbPhoneCtrl::DeleteAllEntries() {
     if (OpenTable() != StoreResult::Ok) {
         return;
     }
+    std::vector<std::pair<long long, PhoneEntry>> rows; // read only for a journal
+    if (journal_) {
+        QueryRows(ListIndex::All, -1, true,
+                  [&rows](long long rowid, const PhoneEntry& entry) { rows.emplace_back(rowid, entry); });
+    }
     db_->Exec("DELETE FROM PHONEBOOK");
     usedNumbers_.reset();
+    for (const auto& [rowid, entry] : rows) {
+        journal_->Removed(rowid, entry);
+    }
 }
 
 int CDbPhoneCtrl::FirstFreeNumber() const {
@@ -394,19 +449,19 @@ int CDbPhoneCtrl::ReplaceEntry(int listIndex, std::vector<std::string>& texts, c
         return StoreResult::NumberOutOfRange;
     }
     std::vector<std::string> unmatched = texts;
-    std::vector<std::pair<long long, int>> doomed; // rowid, memory number
+    std::vector<std::pair<long long, PhoneEntry>> doomed; // rowid, entry
     QueryRows(listIndex, SortColumn::MemoryNumber, true, [&](long long rowid, const PhoneEntry& row) {
         for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
             if (DecimalValue(*it) == row.memoryNumber) {
                 unmatched.erase(it);
-                doomed.emplace_back(rowid, row.memoryNumber);
+                doomed.emplace_back(rowid, row);
                 return;
             }
         }
     });
     sqlite::Transaction transaction(*db_);
     sqlite::Statement& del = statements_->deleteRow;
-    for (const auto& [rowid, number] : doomed) {
+    for (const auto& [rowid, row] : doomed) {
         del.Reset();
         del.BindInt64(1, rowid);
         del.Step();
@@ -416,14 +471,99 @@ int CDbPhoneCtrl::ReplaceEntry(int listIndex, std::vector<std::string>& texts, c
     BindEntry(insert, 1, entry);
     insert.Step();
     insert.Reset();
+    const long long addedRowid = journal_ ? db_->LastInsertRowid() : 0;
     transaction.Commit();
     // The flags follow the table only once the transaction holds: a rollback leaves both as they were.
+    for (const auto& [rowid, row] : doomed) {
+        if (ValidNumber(row.memoryNumber)) {
+            usedNumbers_.reset(static_cast<std::size_t>(row.memoryNumber - 1));
+        }
+        if (journal_) {
+            journal_->Removed(rowid, row);
+        }
+    }
+    usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
+    if (journal_) {
+        journal_->Added(addedRowid, entry);
+    }
+    texts = std::move(unmatched);
+    return StoreResult::Ok;
+}
+
+bool CDbPhoneCtrl::BeginJournal() {
+    if (journal_) {
+        return false;
+    }
+    journal_ = std::make_unique<StoreJournalRecorder>();
+    return true;
+}
+
+StoreJournal CDbPhoneCtrl::EndJournal() {
+    if (!journal_) {
+        return {};
+    }
+    std::unique_ptr<StoreJournalRecorder> journal = std::move(journal_);
+    return journal->Finish();
+}
+
+int CDbPhoneCtrl::RestoreRows(const StoreRows& remove, const StoreRows& insert) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    std::vector<std::pair<long long, int>> doomed; // rowid, memory number
+    doomed.reserve(remove.Count());
+    remove.ForEach(
+        [&doomed](long long rowid, const PhoneEntry& entry) { doomed.emplace_back(rowid, entry.memoryNumber); });
+    std::vector<std::pair<long long, PhoneEntry>> rows; // bound in place, so alive until their statement ran
+    rows.reserve(insert.Count());
+    insert.ForEach([&rows](long long rowid, const PhoneEntry& entry) { rows.emplace_back(rowid, entry); });
+
+    sqlite::Transaction transaction(*db_);
+    std::size_t next = 0;
+    for (sqlite::Statement& batch = statements_->deleteRowsBatch; next + kBatchRows <= doomed.size();
+         next += kBatchRows) {
+        batch.Reset();
+        for (std::size_t i = 0; i < kBatchRows; ++i) {
+            batch.BindInt64(1 + static_cast<int>(i), doomed[next + i].first);
+        }
+        batch.Step();
+        batch.Reset();
+    }
+    for (sqlite::Statement& del = statements_->deleteRow; next < doomed.size(); ++next) {
+        del.Reset();
+        del.BindInt64(1, doomed[next].first);
+        del.Step();
+        del.Reset();
+    }
+    next = 0;
+    for (sqlite::Statement& batch = statements_->restoreBatch; next + kBatchRows <= rows.size(); next += kBatchRows) {
+        batch.Reset();
+        for (std::size_t i = 0; i < kBatchRows; ++i) {
+            const int first = 1 + 8 * static_cast<int>(i);
+            batch.BindInt64(first, rows[next + i].first);
+            BindEntry(batch, first + 1, rows[next + i].second);
+        }
+        batch.Step();
+        batch.Reset();
+    }
+    for (sqlite::Statement& put = statements_->restore; next < rows.size(); ++next) {
+        put.Reset();
+        put.BindInt64(1, rows[next].first);
+        BindEntry(put, 2, rows[next].second);
+        put.Step();
+        put.Reset();
+    }
+    transaction.Commit();
+    // A number both removed and inserted (an overwrite) ends up used.
     for (const auto& [rowid, number] : doomed) {
         if (ValidNumber(number)) {
             usedNumbers_.reset(static_cast<std::size_t>(number - 1));
         }
     }
-    usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
-    texts = std::move(unmatched);
+    for (const auto& [rowid, entry] : rows) {
+        if (ValidNumber(entry.memoryNumber)) {
+            usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
+        }
+    }
     return StoreResult::Ok;
 }

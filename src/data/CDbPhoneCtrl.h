@@ -2,6 +2,7 @@
 
 #include "data/DeviceImage.h"
 #include "data/PhoneEntry.h"
+#include "data/StoreJournal.h"
 
 #include <bitset>
 #include <functional>
@@ -108,6 +109,18 @@ public:
     // steps were done. A number outside 1 to 1000 is refused with 7 before anything changes.
     int ReplaceEntry(int listIndex, std::vector<std::string>& texts, const PhoneEntry& entry);
 
+    // The journal of one change: from BeginJournal to EndJournal every operation that changes the entries
+    // notes the rows it removed and added, with their rowids, once its own transaction holds. BeginJournal
+    // is false when a journal is open already; it goes on then.
+    bool BeginJournal();
+    bool IsJournalling() const { return journal_ != nullptr; }
+    // The journal since BeginJournal (empty when none is open); no journal is open afterwards.
+    StoreJournal EndJournal();
+    // Deletes the rows of remove and inserts the rows of insert under their own rowids, in one transaction:
+    // all of it or, on an engine error, nothing. Undo of a change is RestoreRows(added, removed), redo
+    // RestoreRows(removed, added). A rowid of insert that is taken is an engine error. Not journalled.
+    int RestoreRows(const StoreRows& remove, const StoreRows& insert);
+
 private:
     struct Statements;
 
@@ -128,4 +141,5 @@ private:
     std::unique_ptr<sqlite::Connection> db_;
     std::unique_ptr<Statements> statements_; // prepared once the table is ready; destroyed before db_
     std::bitset<kMaxEntries> usedNumbers_;
+    std::unique_ptr<StoreJournalRecorder> journal_; // open from BeginJournal to EndJournal
 };

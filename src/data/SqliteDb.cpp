@@ -53,6 +53,10 @@ void Connection::Close() {
     }
 }
 
+long long Connection::LastInsertRowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
 void Connection::Exec(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {

@@ -34,6 +34,8 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
 
     void Exec(const char* sql);
+    // The rowid of the row the last insert put in (of its last row when it put in several).
+    long long LastInsertRowid() const;
 
     // Registers a deterministic SQL function of one text argument returning an integer.
     void CreateFunction(const char* name, int (*fn)(std::string_view));

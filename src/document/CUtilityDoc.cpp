@@ -42,19 +42,82 @@ void CUtilityDoc::SetTransferSink(QObject* sink) {
 }
 
 bool CUtilityDoc::OnCommand(int commandId, QWidget* owner) {
-    if (commandId == Cmd::CsvImport) {
+    switch (commandId) {
+    case Cmd::CsvImport:
         import_->Run(owner);
         return true;
+    case Cmd::EditUndo:
+        Undo(owner);
+        return true;
+    case Cmd::EditRedo:
+        Redo(owner);
+        return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 bool CUtilityDoc::CommandState(int commandId, bool& enabled) const {
-    if (commandId == Cmd::CsvImport) {
+    switch (commandId) {
+    case Cmd::CsvImport:
         enabled = true;
         return true;
+    case Cmd::EditUndo:
+        enabled = history_.UndoStep() != nullptr;
+        return true;
+    case Cmd::EditRedo:
+        enabled = history_.RedoStep() != nullptr;
+        return true;
+    default:
+        return false;
     }
-    return false;
+}
+
+void CUtilityDoc::SetModifiedFlag(bool modified) {
+    modified_ = modified;
+    if (!modified) {
+        history_.SetClean();
+    }
+    emit historyChanged();
+}
+
+void CUtilityDoc::RecordChange(int commandId, StoreJournal journal) {
+    history_.Push(commandId, std::move(journal));
+    modified_ = true;
+    emit historyChanged();
+}
+
+bool CUtilityDoc::Undo(QWidget* owner) {
+    return Restore(true, owner);
+}
+
+bool CUtilityDoc::Redo(QWidget* owner) {
+    return Restore(false, owner);
+}
+
+bool CUtilityDoc::Restore(bool undo, QWidget* owner) {
+    const UndoStack::Step* step = undo ? history_.UndoStep() : history_.RedoStep();
+    if (!step) {
+        return false;
+    }
+    const StoreRows& gone = undo ? step->journal.added : step->journal.removed;
+    const StoreRows& back = undo ? step->journal.removed : step->journal.added;
+    int rc = StoreResult::Ok;
+    if (!CommandErrors::Run([&] { rc = store_.RestoreRows(gone, back); }, owner) ||
+        !CommandErrors::StoreUsable(rc, owner)) {
+        return false; // the store is as it was, and so is the stack
+    }
+    const std::vector<int> numbers = back.MemoryNumbers();
+    if (undo) {
+        history_.Undone();
+    } else {
+        history_.Redone();
+    }
+    modified_ = !history_.IsClean();
+    UpdateAllViews();
+    emit rowsRestored(QList<int>(numbers.begin(), numbers.end()));
+    emit historyChanged();
+    return true;
 }
 
 void CUtilityDoc::SetPathName(const QString& path) {
@@ -75,6 +138,8 @@ bool CUtilityDoc::OnNewDocument() {
     store_.DeleteAllEntries();
     pathName_.clear();
     modified_ = false;
+    history_.Clear();
+    emit historyChanged();
     return true;
 }
 
@@ -129,6 +194,8 @@ bool CUtilityDoc::ReadFile(const QString& path) {
         return false;
     }
     modified_ = false;
+    history_.Clear();
+    emit historyChanged();
     return true;
 }
 
@@ -149,7 +216,7 @@ bool CUtilityDoc::OnSaveDocument(const QString& path) {
         MessageService::Ok(Ids::WriteFailedCaption, Ids::WriteFailedText, MessageService::Icon::Error);
         return false;
     }
-    modified_ = false;
+    SetModifiedFlag(false);
     return true;
 }
 

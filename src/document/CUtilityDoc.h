@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/CDbPhoneCtrl.h"
+#include "document/UndoStack.h"
 #include "link/CTransferLink.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -15,8 +17,9 @@ class QWidget;
 // One open phonebook: its store for the whole life of the document, its file path and title, and the
 // modified flag of MFC's document model. It refuses to start or open a phonebook when its store got no slot,
 // picks the separator of every read and write by the file's name, and refuses a file the reader rejects.
-// It carries its own command, the CSV import, tells its views when they must show the store again, and owns
-// the link to the terminal, whose transfer worker reports to the view as posted TransferEvents.
+// It carries its own commands, the CSV import and undo and redo of the changes to its entries, tells its
+// views when they must show the store again, and owns the link to the terminal, whose transfer worker
+// reports to the view as posted TransferEvents.
 // New, open, save and close around it are the DocumentManager's. User-interface thread only.
 class CUtilityDoc : public QObject {
     Q_OBJECT
@@ -37,8 +40,8 @@ public:
     virtual bool OnSaveDocument(const QString& path);
     virtual void Serialize(FileArchive& archive);
 
-    // Runs a command of the document (the CSV import); false when the document does not handle it. owner
-    // is the window the command's dialogs belong to.
+    // Runs a command of the document (the CSV import, undo, redo); false when the document does not handle
+    // it. owner is the window the command's dialogs belong to.
     bool OnCommand(int commandId, QWidget* owner);
     // True when the document handles the command; enabled then says whether it can run.
     bool CommandState(int commandId, bool& enabled) const;
@@ -47,7 +50,8 @@ public:
     void UpdateAllViews() { emit updateViews(); }
 
     bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    // Clearing the flag says that the state now is the one saved: undoing back to it clears the flag again.
+    void SetModifiedFlag(bool modified = true);
     const QString& GetTitle() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
     const QString& GetPathName() const { return pathName_; }
@@ -65,13 +69,29 @@ public:
     const QString& PortPath() const { return portPath_; }
     void SetPortPath(const QString& path) { portPath_ = path; }
 
+    // The changes that can be undone and redone.
+    const UndoStack& History() const { return history_; }
+    // A change to the entries is complete (StoreChange): its journal becomes a step, the phonebook modified.
+    void RecordChange(int commandId, StoreJournal journal);
+    // Take back the last change, or do the last undone one again, as one store transaction; then the views
+    // show the store and are told the rows the step touched. False, with the stack as it was, when there is
+    // none or the store failed (after its report to owner).
+    bool Undo(QWidget* owner);
+    bool Redo(QWidget* owner);
+
 signals:
     // The store changed behind the views' back (an import): each view refreshes its visible list.
     void updateViews();
+    // After an undo or redo, once the views were refreshed: the memory numbers of the entries the step put
+    // back into the store.
+    void rowsRestored(const QList<int>& memoryNumbers);
+    // What can be undone or redone, or the modified flag, changed.
+    void historyChanged();
 
 private:
     // MFC's reading of a file: false after its failure report.
     bool ReadFile(const QString& path);
+    bool Restore(bool undo, QWidget* owner);
 
     // Members in the order of construction; the store goes last, after everything that uses it.
     CDbPhoneCtrl store_;
@@ -83,4 +103,5 @@ private:
     QString title_;
     QString pathName_;
     QString portPath_;
+    UndoStack history_;
 };

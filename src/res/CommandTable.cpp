@@ -19,6 +19,9 @@ constexpr Item kMenuTexts[] = {
     {Cmd::FileSaveAs, "名前を付けて保存(&A)..."},
     {Cmd::CsvImport, "CSV ファイルのインポート(&I)..."},
     {Cmd::AppExit, "アプリケーションの終了(&X)"},
+    // The undo and redo items add the name of the step after a colon, before the accelerator.
+    {Cmd::EditUndo, "元に戻す\tCtrl+Z(&U)"},
+    {Cmd::EditRedo, "やり直し\tCtrl+Y(&R)"},
     {Cmd::EditCut, "切り取り\tCtrl+X(&T)"},
     {Cmd::EditCopy, "コピー\tCtrl+C(&C)"},
     {Cmd::EditPaste, "貼り付け\tCtrl+V(&P)"},
@@ -73,6 +76,8 @@ QList<QKeySequence> CommandTable::Accelerators(int commandId) {
         return {QKeySequence(Qt::Key_F3)};
     case Cmd::EditFindPrevious:
         return {QKeySequence(Qt::SHIFT | Qt::Key_F3)};
+    case Cmd::EditRedo:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
     case Cmd::FileNew:
         return {QKeySequence(Qt::CTRL | Qt::Key_N)};
     case Cmd::FileOpen:
@@ -103,7 +108,7 @@ QList<CommandTable::Popup> CommandTable::DocumentMenu() {
     return {
         {"ファイル(&F)",
          {Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::CsvImport, Cmd::AppExit}},
-        {"編集(&E)", {Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, 0, Cmd::EditFind}},
+        {"編集(&E)", {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, 0, Cmd::EditFind}},
         {"表示(&V)", {Cmd::ViewToolbar, Cmd::ViewStatusBar, 0, Cmd::KanaOrder, Cmd::NumberOrder}},
         {"データ(&D)", {Cmd::DataAdd, Cmd::DataEdit, Cmd::DataDelete, 0, Cmd::DataDeleteAll}},
         {"通信(&C)", {Cmd::Download, Cmd::Upload}},

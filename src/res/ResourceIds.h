@@ -19,6 +19,7 @@ inline constexpr int EditFind = 57636;         // MFC's ID_EDIT_FIND: opens the 
 inline constexpr int EditRepeat = 57656;       // MFC's ID_EDIT_REPEAT: the next match (F3)
 inline constexpr int EditFindPrevious = 32850; // the previous match (Shift+F3)
 inline constexpr int EditUndo = 57643;
+inline constexpr int EditRedo = 57644;
 // View
 inline constexpr int ViewToolbar = 59392;
 inline constexpr int ViewStatusBar = 59393;

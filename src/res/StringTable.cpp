@@ -144,6 +144,8 @@ constexpr Entry kStrings[] = {
     {Cmd::FileSave, "作業中のファイルを上書きして保存\n保存"},
     {Cmd::FileSaveAs, "作業中のファイルを新しい名前で保存\n名前をつけて保存"},
     {Cmd::AppExit, "アプリケーションを終了し、ファイルの保存を指示\n終了"},
+    {Cmd::EditUndo, "直前の操作を元に戻します\n元に戻す"},
+    {Cmd::EditRedo, "元に戻した操作をやり直します\nやり直し"},
     {Cmd::EditCut, "選択範囲を切り取ってクリップボードに保存\n切り取り"},
     {Cmd::EditCopy, "選択範囲をコピーしてクリップボードに保存\nコピー"},
     {Cmd::EditPaste, "クリップボードの内容を貼り付け\n貼り付け"},

@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <bitset>
+#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -120,6 +122,7 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
     ConnectList(numberList_);
     connect(tabBar_, &QTabBar::currentChanged, this, [this] { OnUpdate(); });
     connect(document_, &CUtilityDoc::updateViews, this, &CUtilityView::OnUpdate);
+    connect(document_, &CUtilityDoc::rowsRestored, this, &CUtilityView::SelectRestoredRows);
     connect(tabBar_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(tabBar_, pos); });
     setFocusProxy(numberList_);
@@ -417,6 +420,28 @@ bool CUtilityView::DeleteSelectedRows() {
     SelectRow(list, lastDeleted);
     emit commandStateChanged();
     return true;
+}
+
+void CUtilityView::SelectRestoredRows(const QList<int>& memoryNumbers) {
+    std::bitset<kMaxEntries + 1> wanted;
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(memoryNumbers.size()));
+    for (int number : memoryNumbers) {
+        if (number >= 1 && number <= kMaxEntries) {
+            wanted.set(static_cast<std::size_t>(number));
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d", number);
+            texts.emplace_back(text);
+        }
+    }
+    PhonebookListModel* model = VisibleList()->Model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int number = DecimalValue(model->Row(row)[0]);
+        if (number >= 1 && number <= kMaxEntries && wanted.test(static_cast<std::size_t>(number))) {
+            SelectRowsWithNumberTexts(std::move(texts));
+            return;
+        }
+    }
 }
 
 void CUtilityView::SelectRowsWithNumberTexts(std::vector<std::string> texts) {

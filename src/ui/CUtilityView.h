@@ -77,6 +77,9 @@ public:
     // Selects, in the visible list, every row whose column 0 is one of the texts (exact texts, each at most
     // once), brings the last of them into view with the focus; the first row when none matched.
     void SelectRowsWithNumberTexts(std::vector<std::string> texts);
+    // After an undo or redo: selects the rows of those memory numbers that the visible list shows, and none
+    // when it shows none of them.
+    void SelectRestoredRows(const QList<int>& memoryNumbers);
 
     // Runs a command routed to the view; false when the view does not handle it.
     bool OnCommand(int commandId);
