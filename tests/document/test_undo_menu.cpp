@@ -71,9 +71,10 @@ TEST_F(UndoMenuTest, TheEditMenuStartsWithUndoAndRedoDisabledWithoutAName) {
     for (QAction* item : edit->actions()) {
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    EXPECT_EQ(items, (QStringList{QString::fromUtf8("元に戻す\tCtrl+Z(&U)"), QString::fromUtf8("やり直し\tCtrl+Y(&R)"),
-                                  "-", QString::fromUtf8("切り取り\tCtrl+X(&T)"),
-                                  QString::fromUtf8("コピー\tCtrl+C(&C)"), QString::fromUtf8("貼り付け\tCtrl+V(&P)")}));
+    EXPECT_EQ(items,
+              (QStringList{QString::fromUtf8("元に戻す\tCtrl+Z(&U)"), QString::fromUtf8("やり直し\tCtrl+Y(&R)"), "-",
+                           QString::fromUtf8("切り取り\tCtrl+X(&T)"), QString::fromUtf8("コピー\tCtrl+C(&C)"),
+                           QString::fromUtf8("貼り付け\tCtrl+V(&P)"), "-", QString::fromUtf8("検索(&F)...\tCtrl+F")}));
     EXPECT_FALSE(Undo()->isEnabled());
     EXPECT_FALSE(Redo()->isEnabled());
 
