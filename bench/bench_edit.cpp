@@ -13,9 +13,8 @@
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -149,18 +148,3 @@ void BM_OpenEntryDialog(benchmark::State& state) {
 BENCHMARK(BM_OpenEntryDialog)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir work;
-    CDbPhoneCtrl::SetDefaultWorkDirectory(work.path().toStdString());
-    MessageService::SetTestMode(true);
-    DialogService::SetTestMode(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

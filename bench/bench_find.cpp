@@ -13,10 +13,9 @@
 #include "ui/PhonebookListModel.h"
 #include "ui/ViewFindCommands.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -160,16 +159,3 @@ void BM_Keystroke_KanaOrder_NoMatch(benchmark::State& state) {
 BENCHMARK(BM_Keystroke_KanaOrder_NoMatch)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir work;
-    CDbPhoneCtrl::SetDefaultWorkDirectory(work.path().toStdString());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

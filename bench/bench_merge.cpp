@@ -17,7 +17,7 @@
 #include "ui/PhonebookListModel.h"
 #include "ui/ViewClipboardCommands.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -137,20 +137,3 @@ void BM_Paste1000RowsIntoAnEmptyPhonebook(benchmark::State& state) {
 BENCHMARK(BM_Paste1000RowsIntoAnEmptyPhonebook)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir work;
-    CDbPhoneCtrl::SetDefaultWorkDirectory(work.path().toStdString());
-    MessageService::SetTestMode(true);
-    FileDialogService::SetTestMode(true);
-    DialogService::SetTestMode(true);
-    ClipboardService::Instance().SetTestMode(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,10 +14,9 @@
 #include "ui/CUtilityView.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -137,18 +136,3 @@ BENCHMARK(BM_ProgramDownloadAt115200)->Iterations(1)->UseManualTime()->Unit(benc
 BENCHMARK(BM_ProgramUploadAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir work;
-    CDbPhoneCtrl::SetDefaultWorkDirectory(work.path().toStdString());
-    MessageService::SetTestMode(true);
-    DialogService::SetTestMode(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

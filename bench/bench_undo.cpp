@@ -3,7 +3,6 @@
 // the memory that 100 steps of 1000-entry changes hold; and what the journal adds to the store's operations
 // that the commands use. Runs on Qt's offscreen platform; messages and the clipboard are the test seams'.
 #include "data/CDbPhoneCtrl.h"
-#include "desktop/ClipboardService.h"
 #include "desktop/MessageService.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
@@ -12,7 +11,7 @@
 #include "ui/PhonebookListModel.h"
 #include "ui/ViewClipboardCommands.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -216,18 +215,3 @@ void BM_StoreAdd1000(benchmark::State& state) {
 BENCHMARK(BM_StoreAdd1000)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir work;
-    CDbPhoneCtrl::SetDefaultWorkDirectory(work.path().toStdString());
-    MessageService::SetTestMode(true);
-    ClipboardService::Instance().SetTestMode(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

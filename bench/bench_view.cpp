@@ -9,8 +9,7 @@
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -130,16 +129,3 @@ void BM_CommandStateUpdateWith500SelectedRows(benchmark::State& state) {
 BENCHMARK(BM_CommandStateUpdateWith500SelectedRows)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir work;
-    CDbPhoneCtrl::SetDefaultWorkDirectory(work.path().toStdString());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
