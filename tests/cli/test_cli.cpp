@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
@@ -11,25 +12,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCommand(std::vector<std::string> arguments) {
-    static char program[] = "phonebook-cli";
-    std::vector<char*> argv{program};
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = RunCli(static_cast<int>(argv.size() - 1), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 class CliTest : public ::testing::Test {
 protected:

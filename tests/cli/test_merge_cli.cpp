@@ -1,34 +1,13 @@
 // phonebook-cli merge: the program's two-pass import for scripts.
+#include "CliRun.h"
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
-
-#include "cli/Cli.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCommand(std::vector<std::string> arguments) {
-    static char program[] = "phonebook-cli";
-    std::vector<char*> argv{program};
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCli(static_cast<int>(argv.size() - 1), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 class MergeCliTest : public ::testing::Test {
 protected:

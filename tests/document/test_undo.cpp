@@ -2,6 +2,7 @@
 // commands with their dialogs and messages answered through the test seams, then 元に戻す and やり直し.
 #include "support/GuiTest.h"
 #include "support/ShiftJis.h"
+#include "support/ShownPhonebook.h"
 #include "support/StoreState.h"
 #include "support/TempDir.h"
 
@@ -35,27 +36,15 @@ constexpr int kKa = 1;
 constexpr int kSa = 2;
 
 // One phonebook with its view, shown, holding six entries over three kana rows that no command made.
-struct Book {
-    std::unique_ptr<CUtilityDoc> document = std::make_unique<CUtilityDoc>();
-    std::unique_ptr<CUtilityView> view;
-
-    Book() {
-        EXPECT_TRUE(document->OnNewDocument());
+struct Book : ShownPhonebook {
+    Book() : ShownPhonebook(AddSix) { view->OnUpdate(); }
+    static void AddSix(CDbPhoneCtrl& store) {
         const char* readings[] = {"ｱｲｶﾜ", "ｶﾄｳ", "ｻﾄｳ", "ｶﾜﾉ", "ﾀﾅｶ", "ｱｵｷ"};
         for (int n = 1; n <= 6; ++n) {
-            EXPECT_EQ(Store().AddEntry(PhoneEntry{n, "N" + std::to_string(n), ShiftJis(readings[n - 1]),
-                                                  "03" + std::to_string(n), "", "", 1 + n % 3}),
+            EXPECT_EQ(store.AddEntry(PhoneEntry{n, "N" + std::to_string(n), ShiftJis(readings[n - 1]),
+                                                "03" + std::to_string(n), "", "", 1 + n % 3}),
                       0);
         }
-        view = std::make_unique<CUtilityView>(document.get());
-        view->resize(900, 500);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->OnUpdate();
-    }
-    ~Book() {
-        view.reset(); // the view reads the document, so it goes first
-        document.reset();
     }
     CDbPhoneCtrl& Store() { return document->Store(); }
     StoreState State() { return StoreState::Of(Store()); }

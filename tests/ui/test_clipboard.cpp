@@ -1,6 +1,7 @@
 // Cut, copy and paste of entries through the clipboard service, and once through the real QClipboard.
 #include "support/GuiTest.h"
 #include "support/ShiftJis.h"
+#include "support/ShownPhonebook.h"
 
 #include "data/CDbPhoneCtrl.h"
 #include "data/ClipboardText.h"
@@ -27,21 +28,7 @@ const char* const kKaReading = "\xB6\xC4\xB3"; // ｶﾄｳ
 const char* const kSaReading = "\xBB\xC4\xB3"; // ｻﾄｳ
 
 // One phonebook with its view, shown.
-struct Book {
-    std::unique_ptr<CUtilityDoc> document = std::make_unique<CUtilityDoc>();
-    std::unique_ptr<CUtilityView> view;
-
-    Book() {
-        EXPECT_TRUE(document->OnNewDocument());
-        view = std::make_unique<CUtilityView>(document.get());
-        view->resize(900, 500);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    }
-    ~Book() {
-        view.reset(); // the view reads the document, so it goes first
-        document.reset();
-    }
+struct Book : ShownPhonebook {
     void Add(int number, const std::string& name, const std::string& reading, int group = 1) {
         EXPECT_EQ(document->Store().AddEntry(PhoneEntry{number, name, reading, "0311112222", "", "", group}), 0);
     }

@@ -1,6 +1,7 @@
 #include "Typing.h"
 #include "support/GuiTest.h"
 #include "support/ShiftJis.h"
+#include "support/ShownPhonebook.h"
 
 #include "data/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
@@ -35,24 +36,8 @@ struct Seen {
     bool addVisible = false;
 };
 
-class EditCommandsTest : public GuiTest {
+class EditCommandsTest : public GuiTest, public ShownPhonebook {
 protected:
-    std::unique_ptr<CUtilityDoc> document = std::make_unique<CUtilityDoc>();
-    std::unique_ptr<CUtilityView> view;
-
-    void SetUp() override {
-        GuiTest::SetUp();
-        ASSERT_TRUE(document->OnNewDocument());
-        view = std::make_unique<CUtilityView>(document.get());
-        view->resize(900, 500);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    }
-    void TearDown() override {
-        view.reset();
-        document.reset();
-    }
-
     CDbPhoneCtrl& Store() { return document->Store(); }
     void Add(int number, const char* readingUtf8, const std::string& phone = "1") {
         ASSERT_EQ(

@@ -1,6 +1,7 @@
 #include "Typing.h"
 #include "support/GuiTest.h"
 #include "support/ShiftJis.h"
+#include "support/ShownPhonebook.h"
 
 #include "app/CMainFrame.h"
 #include "data/CDbPhoneCtrl.h"
@@ -30,24 +31,13 @@ namespace {
 
 const char* const kNone = nullptr;
 
-class FindTest : public GuiTest {
+class FindTest : public GuiTest, public ShownPhonebook {
 protected:
-    std::unique_ptr<CUtilityDoc> document = std::make_unique<CUtilityDoc>();
-    std::unique_ptr<CUtilityView> view;
     FindBar* bar = nullptr;
 
     void SetUp() override {
         GuiTest::SetUp();
-        ASSERT_TRUE(document->OnNewDocument());
-        view = std::make_unique<CUtilityView>(document.get());
-        view->resize(900, 500);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         bar = view->GetFindBar();
-    }
-    void TearDown() override {
-        view.reset();
-        document.reset();
     }
 
     // Texts in UTF-8, stored as Shift-JIS.

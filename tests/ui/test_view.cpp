@@ -1,4 +1,5 @@
 #include "support/GuiTest.h"
+#include "support/ShownPhonebook.h"
 
 #include "data/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
@@ -23,24 +24,8 @@ namespace {
 
 using Mark = SortHeader::Mark;
 
-class ViewTest : public GuiTest {
+class ViewTest : public GuiTest, public ShownPhonebook {
 protected:
-    std::unique_ptr<CUtilityDoc> document = std::make_unique<CUtilityDoc>();
-    std::unique_ptr<CUtilityView> view;
-
-    void SetUp() override {
-        GuiTest::SetUp();
-        ASSERT_TRUE(document->OnNewDocument());
-        view = std::make_unique<CUtilityView>(document.get());
-        view->resize(900, 500);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    }
-    void TearDown() override {
-        view.reset(); // the view reads the document, so it goes first
-        document.reset();
-    }
-
     void Add(int number, const std::string& reading, int group = 1, const std::string& name = "N") {
         ASSERT_EQ(document->Store().AddEntry(PhoneEntry{number, name, reading, "1", "", "", group}), 0);
     }
