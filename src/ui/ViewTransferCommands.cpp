@@ -67,8 +67,16 @@ QString PortTroubleDetail(const CTransferLink& link, int result) {
 
 ViewTransferCommands::ViewTransferCommands(CUtilityView& view) : view_(view) {}
 
+int ViewTransferCommands::notEnded_ = 0;
+
 ViewTransferCommands::~ViewTransferCommands() {
     view_.GetDocument()->SetTransferSink(nullptr);
+    SetPhase(Phase::Idle);
+}
+
+void ViewTransferCommands::SetPhase(Phase phase) {
+    notEnded_ += (phase != Phase::Idle) - (phase_ != Phase::Idle);
+    phase_ = phase;
 }
 
 bool ViewTransferCommands::OnCommand(int commandId) {
@@ -89,7 +97,7 @@ bool ViewTransferCommands::OnCommand(int commandId) {
 }
 
 bool ViewTransferCommands::Idle() const {
-    return phase_ == Phase::Idle && !view_.GetDocument()->Link().Busy();
+    return notEnded_ == 0 && !view_.GetDocument()->Link().Busy();
 }
 
 void ViewTransferCommands::Download() {
@@ -100,19 +108,7 @@ void ViewTransferCommands::Download() {
                              &view_) != MessageService::Answer::Ok) {
         return;
     }
-    const int result = Start(CTransferLink::kDownload, nullptr);
-    if (result == LinkResult::Busy) {
-        phase_ = Phase::Transferring; // the previous transfer's end is still on its way
-        return;
-    }
-    if (result != LinkResult::Success) {
-        StopLink();
-        phase_ = Phase::Idle;
-        ShowStartFailure(result, CTransferLink::kDownload);
-        return;
-    }
-    phase_ = Phase::Transferring;
-    RunProgressDialog(QString::fromUtf8("ダウンロード中..."));
+    Run(CTransferLink::kDownload, nullptr);
 }
 
 void ViewTransferCommands::Upload() {
@@ -137,19 +133,32 @@ void ViewTransferCommands::Upload() {
         ShowStartFailure(LinkResult::ImageNotFilled, CTransferLink::kUpload);
         return;
     }
-    const int result = Start(CTransferLink::kUpload, image.get());
+    Run(CTransferLink::kUpload, image.get());
+}
+
+void ViewTransferCommands::Run(int direction, const DeviceImage* upload) {
+    const int result = Start(direction, upload);
     if (result == LinkResult::Busy) {
-        phase_ = Phase::Transferring;
+        SetPhase(Phase::Transferring); // the previous transfer's end is still on its way
         return;
     }
     if (result != LinkResult::Success) {
         StopLink();
-        phase_ = Phase::Idle;
-        ShowStartFailure(result, CTransferLink::kUpload);
+        SetPhase(Phase::Idle);
+        emit view_.commandStateChanged();
+        ShowStartFailure(result, direction);
         return;
     }
-    phase_ = Phase::Transferring;
-    RunProgressDialog(QString::fromUtf8("アップロード中..."));
+    SetPhase(Phase::Transferring);
+    if (pendingEnd_) {
+        // The transfer ended while its start was still being waited for (a terminal that refused at once).
+        const End end = *pendingEnd_;
+        pendingEnd_.reset();
+        HandleEnd(end, false);
+        return;
+    }
+    RunProgressDialog(
+        QString::fromUtf8(direction == CTransferLink::kDownload ? "ダウンロード中..." : "アップロード中..."));
 }
 
 int ViewTransferCommands::Start(int direction, const DeviceImage* upload) {
@@ -174,7 +183,8 @@ int ViewTransferCommands::Start(int direction, const DeviceImage* upload) {
             return 0;
         };
     }
-    phase_ = Phase::Preparing;
+    pendingEnd_.reset();
+    SetPhase(Phase::Preparing);
     emit view_.commandStateChanged();
     int result = LinkResult::Success;
     BlockingWork::Run([&] { result = link.StartTransfer(direction, fill); });
@@ -252,8 +262,8 @@ bool ViewTransferCommands::OnEvent(QEvent* event) {
 }
 
 void ViewTransferCommands::OnEnd(const End& end) {
-    if (stopping_) {
-        pendingEnd_ = end; // the link is being stopped: the end is handled once it is
+    if (stopping_ || phase_ == Phase::Preparing) {
+        pendingEnd_ = end; // the link is being stopped or started: the end is handled once it is
         return;
     }
     if (phase_ != Phase::Transferring) {
@@ -264,12 +274,12 @@ void ViewTransferCommands::OnEnd(const End& end) {
 
 void ViewTransferCommands::HandleEnd(const End& end, bool stopped) {
     CUtilityDoc& document = *view_.GetDocument();
-    phase_ = Phase::Ending;
+    SetPhase(Phase::Ending);
     progress_.Finish();
     if (!stopped) {
         StopLink();
     }
-    phase_ = Phase::Idle;
+    SetPhase(Phase::Idle);
     emit view_.commandStateChanged();
 
     if (end.code == CTransferLink::kDownloadEnded) {
@@ -341,7 +351,7 @@ void ViewTransferCommands::FinishBeforeClose() {
         HandleEnd(end, true);
     } else {
         progress_.Finish();
-        phase_ = Phase::Idle;
+        SetPhase(Phase::Idle);
         emit view_.commandStateChanged();
     }
 }

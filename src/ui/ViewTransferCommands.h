@@ -31,7 +31,9 @@ public:
     // A report of the document's transfer posted to the view; false for any other event.
     bool OnEvent(QEvent* event);
 
-    // True while no transfer runs or waits to be ended: Download and Upload may start.
+    // True while no transfer of any phonebook runs or waits to be ended: Download and Upload may start. One
+    // transfer at a time: the port is the same, and an end reported into another transfer's waits could
+    // not be answered while that wait holds the user's input.
     bool Idle() const;
     // Before the phonebook closes: a transfer still running is cancelled and ended (worker stopped, port
     // closed), and its end reported as usual.
@@ -49,6 +51,10 @@ private:
 
     void Download();
     void Upload();
+    // The start, its failure or the progress dialog, for either direction.
+    void Run(int direction, const DeviceImage* upload);
+    // Keeps the count of the views whose transfer has not been ended.
+    void SetPhase(Phase phase);
     // The preparation and the start of the worker, off the user-interface thread: a LinkResult.
     int Start(int direction, const DeviceImage* upload);
     void RunProgressDialog(const QString& caption);
@@ -65,5 +71,6 @@ private:
     CUtiCtrl restartChannel_; // the view's own channel, for the restart after an upload
     Phase phase_ = Phase::Idle;
     bool stopping_ = false;         // StopLink runs: an end reported meanwhile waits in pendingEnd_
-    std::optional<End> pendingEnd_; // an end reported while the link was being stopped
+    std::optional<End> pendingEnd_; // an end reported while the link was being started or stopped
+    static int notEnded_;           // views of every phonebook whose phase is not Idle
 };

@@ -9,6 +9,9 @@
 #include "data/CDbPhoneCtrl.h"
 #include "data/KanaRows.h"
 #include "document/CUtilityDoc.h"
+#include "document/TransferEvent.h"
+#include "link/CTransferLink.h"
+#include "link/LinkResult.h"
 #include "res/ResourceIds.h"
 #include "termsim/TermSim.h"
 #include "ui/CProgressDialog.h"
@@ -261,7 +264,12 @@ TEST_F(TransferTest, StartFailuresShowTheirMessages) {
     for (const Case& c : cases) {
         MessageService::ClearShown();
         Start(c.options);
+        // The window's menus and toolbar follow the view's signal: its last one must leave them enabled.
+        bool idleAtLastSignal = false;
+        QObject::connect(view.get(), &CUtilityView::commandStateChanged,
+                         [&] { idleAtLastSignal = Transfer().Idle(); });
         view->OnCommand(Cmd::Download);
+        EXPECT_TRUE(idleAtLastSignal) << c.what;
         EXPECT_EQ(Messages(), (Ids2{{c.caption, c.text}})) << c.what;
         EXPECT_EQ(LastMessage().icon, Icon::Error) << c.what;
         EXPECT_EQ(sim->Session().back(), "END") << c.what << ": the link is ended";
@@ -327,14 +335,51 @@ TEST_F(TransferTest, BetweenACancelAndItsEndNoSecondTransferStartsAndClosingRepo
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(view->OnCommand(Cmd::Download)); // issued anyway (an accelerator): nothing happens
     EXPECT_TRUE(Messages().empty()) << "no box for a transfer that did not start";
+    // Nor in another phonebook: one transfer at a time.
+    CUtilityDoc other;
+    ASSERT_TRUE(other.OnNewDocument());
+    other.SetPortPath(QString::fromStdString(sim->DevicePath()));
+    CUtilityView otherView(&other);
+    otherView.CommandState(Cmd::Download, enabled, checked);
+    EXPECT_FALSE(enabled) << "no transfer in another phonebook meanwhile";
+    EXPECT_TRUE(otherView.OnCommand(Cmd::Download));
+    EXPECT_TRUE(Messages().empty());
 
     // Closing the phonebook ends the transfer first and reports it, once.
     Transfer().FinishBeforeClose();
     EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadCancelledCaption, Ids::DownloadCancelledText}}));
     EXPECT_TRUE(Transfer().Idle());
+    otherView.CommandState(Cmd::Download, enabled, checked);
+    EXPECT_TRUE(enabled) << "the other phonebook may transfer now";
     Names session = sim->Session();
     EXPECT_EQ(std::count(session.begin(), session.end(), "END"), 1) << "the link was ended once";
     EXPECT_EQ(session.back(), "END");
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
+// A terminal that refuses at once can end the transfer before the user-interface thread has seen its start
+// return: the end is kept and handled then, and no progress dialog waits for an end that already came.
+TEST_F(TransferTest, AnEndReportedBeforeTheStartReturnedIsHandled) {
+    Start({}, {Entry(1, "\xB1")});
+    bool posted = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!posted && Transfer().PreparingNotice().isVisible()) {
+            QCoreApplication::postEvent(view.get(),
+                                        new TransferEvent(CTransferLink::kDownloadEnded, LinkResult::NoAnswer));
+            posted = true;
+        }
+    });
+    watch.start(5);
+    view->OnCommand(Cmd::Download);
+    watch.stop();
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::NoAnswerCaption, Ids::NoAnswerText}}));
+    EXPECT_TRUE(DialogService::ShownDialogs().empty()) << "no progress dialog waited for it";
+    EXPECT_TRUE(Transfer().Idle());
+    EXPECT_FALSE(document->Link().Busy());
+    EXPECT_EQ(sim->Session().back(), "END");
     ExpectPortFree();
     ExpectNoLinkThread();
 }
