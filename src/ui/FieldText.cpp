@@ -19,6 +19,11 @@ struct Char {
 
 std::optional<std::string> BytesOf(const QString& text, qsizetype start, qsizetype length) {
     const char16_t c = text.at(start).unicode();
+    // Control characters are not shown by the terminal, and a line break (pasted from another program)
+    // would split the entry's line in a saved file.
+    if (length == 1 && (c < 0x20 || c == 0x7F)) {
+        return std::nullopt;
+    }
     if (length == 1 && c < 0x80) {
         return std::string(1, static_cast<char>(c));
     }

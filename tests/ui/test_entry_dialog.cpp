@@ -192,6 +192,10 @@ TEST_F(EntryDialogTest, RefusedCharactersAreSelectedFromFirstToLast) {
         {FieldIndex::Reading, "ｱé😀", Ids::UnsupportedCharText, {1, 3}},
         {FieldIndex::Phone1, "03😀1", Ids::UnsupportedCharText, {2, 2}},
         {FieldIndex::Group, "ñ", Ids::UnsupportedCharText, {0, 1}},
+        // Control characters (a pasted line break) would split the entry's line in a saved file.
+        {FieldIndex::Name, "山\n田", Ids::UnsupportedCharText, {1, 1}},
+        {FieldIndex::Name, "a\tb\rc", Ids::UnsupportedCharText, {1, 3}},
+        {FieldIndex::Name, "x\x7f", Ids::UnsupportedCharText, {1, 1}},
     };
     for (const PastedCase& c : cases) {
         Open({});

@@ -266,8 +266,7 @@ TEST_F(TransferTest, StartFailuresShowTheirMessages) {
         Start(c.options);
         // The window's menus and toolbar follow the view's signal: its last one must leave them enabled.
         bool idleAtLastSignal = false;
-        QObject::connect(view.get(), &CUtilityView::commandStateChanged,
-                         [&] { idleAtLastSignal = Transfer().Idle(); });
+        QObject::connect(view.get(), &CUtilityView::commandStateChanged, [&] { idleAtLastSignal = Transfer().Idle(); });
         view->OnCommand(Cmd::Download);
         EXPECT_TRUE(idleAtLastSignal) << c.what;
         EXPECT_EQ(Messages(), (Ids2{{c.caption, c.text}})) << c.what;
