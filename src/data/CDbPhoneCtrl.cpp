@@ -235,52 +235,65 @@ int CDbPhoneCtrl::AddEntries(const std::vector<PhoneEntry>& entries) {
     if (int rc = OpenTable()) {
         return rc;
     }
-    std::vector<const PhoneEntry*> valid;
-    valid.reserve(entries.size());
+    sqlite::Transaction transaction(*db_);
+    const InsertedRows rows = InsertEntries(entries);
+    transaction.Commit();
+    NoteInserted(rows);
+    return StoreResult::Ok;
+}
+
+CDbPhoneCtrl::InsertedRows CDbPhoneCtrl::InsertEntries(const std::vector<PhoneEntry>& entries) {
+    InsertedRows rows;
+    rows.reserve(entries.size());
     for (const PhoneEntry& entry : entries) {
         if (ValidNumber(entry.memoryNumber)) {
-            valid.push_back(&entry);
+            rows.emplace_back(0, &entry);
         }
     }
     // The rows of one insert statement take consecutive rowids, each the largest in the table plus one.
-    std::vector<long long> lastRowids; // of each statement, while journalling
-    sqlite::Transaction transaction(*db_);
     std::size_t next = 0;
     sqlite::Statement& batch = statements_->insertBatch;
-    for (; next + kBatchRows <= valid.size(); next += kBatchRows) {
+    for (; next + kBatchRows <= rows.size(); next += kBatchRows) {
         batch.Reset();
         for (std::size_t row = 0; row < kBatchRows; ++row) {
-            BindEntry(batch, 1 + 7 * static_cast<int>(row), *valid[next + row]);
+            BindEntry(batch, 1 + 7 * static_cast<int>(row), *rows[next + row].second);
         }
         batch.Step();
         batch.Reset();
-        if (journal_) {
-            lastRowids.push_back(db_->LastInsertRowid());
+        const long long last = db_->LastInsertRowid();
+        for (std::size_t row = 0; row < kBatchRows; ++row) {
+            rows[next + row].first = last - static_cast<long long>(kBatchRows - 1 - row);
         }
     }
-    const std::size_t batched = next;
     sqlite::Statement& insert = statements_->insert;
-    for (; next < valid.size(); ++next) {
+    for (; next < rows.size(); ++next) {
         insert.Reset();
-        BindEntry(insert, 1, *valid[next]);
+        BindEntry(insert, 1, *rows[next].second);
         insert.Step();
         insert.Reset();
-        if (journal_) {
-            lastRowids.push_back(db_->LastInsertRowid());
-        }
+        rows[next].first = db_->LastInsertRowid();
     }
-    transaction.Commit();
-    for (const PhoneEntry* entry : valid) {
+    return rows;
+}
+
+void CDbPhoneCtrl::NoteInserted(const InsertedRows& rows) {
+    for (const auto& [rowid, entry] : rows) {
         usedNumbers_.set(static_cast<std::size_t>(entry->memoryNumber - 1));
-    }
-    if (journal_) {
-        for (std::size_t i = 0; i < valid.size(); ++i) {
-            const long long rowid = i < batched ? lastRowids[i / kBatchRows] - (kBatchRows - 1 - i % kBatchRows)
-                                                : lastRowids[batched / kBatchRows + (i - batched)];
-            journal_->Added(rowid, *valid[i]);
+        if (journal_) {
+            journal_->Added(rowid, *entry);
         }
     }
-    return StoreResult::Ok;
+}
+
+void CDbPhoneCtrl::NoteRemoved(const std::vector<std::pair<long long, PhoneEntry>>& rows) {
+    for (const auto& [rowid, entry] : rows) {
+        if (ValidNumber(entry.memoryNumber)) {
+            usedNumbers_.reset(static_cast<std::size_t>(entry.memoryNumber - 1));
+        }
+        if (journal_) {
+            journal_->Removed(rowid, entry);
+        }
+    }
 }
 
 bool CDbPhoneCtrl::FindFirstRow(int memoryNumber, long long& rowid, PhoneEntry& entry) {
@@ -354,14 +367,7 @@ int CDbPhoneCtrl::DeleteEntries(int listIndex, std::vector<std::string>& texts) 
         del.Step();
     }
     transaction.Commit();
-    for (const auto& [rowid, entry] : doomed) {
-        if (ValidNumber(entry.memoryNumber)) {
-            usedNumbers_.reset(static_cast<std::size_t>(entry.memoryNumber - 1));
-        }
-        if (journal_) {
-            journal_->Removed(rowid, entry);
-        }
-    }
+    NoteRemoved(doomed);
     return StoreResult::Ok;
 }
 
@@ -379,6 +385,50 @@ void CDbPhoneCtrl::DeleteAllEntries() {
     for (const auto& [rowid, entry] : rows) {
         journal_->Removed(rowid, entry);
     }
+}
+
+int CDbPhoneCtrl::ReplaceAllEntries(const std::vector<PhoneEntry>& entries) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    std::vector<std::pair<long long, PhoneEntry>> doomed; // read only for a journal
+    if (journal_) {
+        QueryRows(ListIndex::All, -1, true,
+                  [&doomed](long long rowid, const PhoneEntry& entry) { doomed.emplace_back(rowid, entry); });
+    }
+    sqlite::Transaction transaction(*db_);
+    db_->Exec("DELETE FROM PHONEBOOK");
+    const InsertedRows rows = InsertEntries(entries);
+    transaction.Commit();
+    usedNumbers_.reset();
+    NoteRemoved(doomed);
+    NoteInserted(rows);
+    return StoreResult::Ok;
+}
+
+int CDbPhoneCtrl::DeleteAndAddEntries(const std::vector<int>& memoryNumbers, const std::vector<PhoneEntry>& entries) {
+    if (int rc = OpenTable()) {
+        return rc;
+    }
+    std::vector<std::pair<long long, PhoneEntry>> doomed; // rowid, entry
+    sqlite::Transaction transaction(*db_);
+    sqlite::Statement& del = statements_->deleteRow;
+    for (int number : memoryNumbers) {
+        long long rowid = 0;
+        PhoneEntry found;
+        if (FindFirstRow(number, rowid, found)) {
+            del.Reset();
+            del.BindInt64(1, rowid);
+            del.Step();
+            del.Reset();
+            doomed.emplace_back(rowid, std::move(found));
+        }
+    }
+    const InsertedRows rows = InsertEntries(entries);
+    transaction.Commit();
+    NoteRemoved(doomed);
+    NoteInserted(rows);
+    return StoreResult::Ok;
 }
 
 int CDbPhoneCtrl::FirstFreeNumber() const {
@@ -474,14 +524,7 @@ int CDbPhoneCtrl::ReplaceEntry(int listIndex, std::vector<std::string>& texts, c
     const long long addedRowid = journal_ ? db_->LastInsertRowid() : 0;
     transaction.Commit();
     // The flags follow the table only once the transaction holds: a rollback leaves both as they were.
-    for (const auto& [rowid, row] : doomed) {
-        if (ValidNumber(row.memoryNumber)) {
-            usedNumbers_.reset(static_cast<std::size_t>(row.memoryNumber - 1));
-        }
-        if (journal_) {
-            journal_->Removed(rowid, row);
-        }
-    }
+    NoteRemoved(doomed);
     usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
     if (journal_) {
         journal_->Added(addedRowid, entry);

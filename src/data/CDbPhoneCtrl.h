@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ListTarget;
@@ -74,6 +75,12 @@ public:
     int DeleteEntries(int listIndex, std::vector<std::string>& texts);
     // Deletes every row and clears every used flag; does nothing when the store has no usable database.
     void DeleteAllEntries();
+    // Deletes every row and appends the entries, as DeleteAllEntries and then AddEntries would, in one
+    // transaction: all of it or, on an engine error, nothing, so the old entries are never lost on the way.
+    int ReplaceAllEntries(const std::vector<PhoneEntry>& entries);
+    // Deletes the first row with each number, as DeleteEntry would each in turn, and then appends the entries,
+    // as AddEntries would, in one transaction: all of it or, on an engine error, nothing.
+    int DeleteAndAddEntries(const std::vector<int>& memoryNumbers, const std::vector<PhoneEntry>& entries);
 
     // The smallest free memory number, 0 when all 1000 are used. Never touches the database.
     int FirstFreeNumber() const;
@@ -123,6 +130,14 @@ public:
 
 private:
     struct Statements;
+    using InsertedRows = std::vector<std::pair<long long, const PhoneEntry*>>; // rowid, entry
+
+    // Appends the entries with a number from 1 to 1000 in order, within the caller's transaction.
+    InsertedRows InsertEntries(const std::vector<PhoneEntry>& entries);
+    // Once their transaction holds: marks the rows' numbers used and journals them.
+    void NoteInserted(const InsertedRows& rows);
+    // Once their transaction holds: clears the rows' used flags and journals them.
+    void NoteRemoved(const std::vector<std::pair<long long, PhoneEntry>>& rows);
 
     // Opens the database (creating the file and the table on first use): 0, 1 without a database path,
     // 2 when the table cannot be created.

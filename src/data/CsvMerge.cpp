@@ -82,9 +82,7 @@ private:
         }
         switch (*choice) {
         case DuplicatePolicy::Overwrite:
-            if (!StoreOk(pending_.Store().DeleteEntry(number))) {
-                return false;
-            }
+            pending_.Delete(number); // in the same transaction as the new entry
             pending_.Add(EntryFromFields(fields));
             ++result_.overwritten;
             break;

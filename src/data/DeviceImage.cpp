@@ -65,7 +65,6 @@ int CDbPhoneCtrl::WriteDeviceImage(DeviceImage& image) {
 }
 
 void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
-    store.DeleteAllEntries();
     std::vector<PhoneEntry> entries;
     entries.reserve(kImageRecordCount);
     for (std::size_t k = 0; k < kImageRecordCount; ++k) {
@@ -83,5 +82,6 @@ void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
         entry.group = record[kGroupOffset] + 1;
         entries.push_back(std::move(entry));
     }
-    store.AddEntries(entries); // in record order, as adding them one by one would
+    // In record order, as adding them one by one would; the old entries stay should the new ones not fit.
+    store.ReplaceAllEntries(entries);
 }

@@ -14,5 +14,6 @@ using DeviceImage = std::array<std::uint8_t, kDeviceImageSize>;
 class CDbPhoneCtrl;
 
 // Replaces every entry of the store with the entries of the image: records from 0 up to the first with an
-// empty reading, record k numbered k + 1. Nothing from the terminal is checked or repaired.
+// empty reading, record k numbered k + 1, in one transaction: on an engine error the store keeps the entries
+// it had. Nothing from the terminal is checked or repaired.
 void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store);

@@ -36,11 +36,18 @@ void PendingEntries::Add(PhoneEntry entry) {
     waiting_.push_back(std::move(entry));
 }
 
+void PendingEntries::Delete(int memoryNumber) {
+    doomed_.push_back(memoryNumber);
+}
+
 int PendingEntries::Flush() {
-    if (waiting_.empty()) {
+    if (waiting_.empty() && doomed_.empty()) {
         return StoreResult::Ok;
     }
+    // On an engine error the batch is gone with the command that failed, and the store is as it was.
     std::vector<PhoneEntry> batch;
-    batch.swap(waiting_); // on an engine error the batch is gone with the command that failed
-    return store_.AddEntries(batch);
+    batch.swap(waiting_);
+    std::vector<int> doomed;
+    doomed.swap(doomed_);
+    return store_.DeleteAndAddEntries(doomed, batch);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -83,6 +84,11 @@ void StoreJournalRecorder::Removed(long long rowid, const PhoneEntry& entry) {
     if (first) {
         it->second.before = entry;
         order_.push_back(rowid);
+    } else if (!it->second.before) {
+        // A row of this change's own, gone again: nothing to note. An import that keeps replacing what it
+        // added would otherwise hold every row it ever added.
+        changes_.erase(it);
+        return;
     }
     it->second.after.reset();
 }
@@ -91,23 +97,38 @@ void StoreJournalRecorder::Added(long long rowid, const PhoneEntry& entry) {
     auto [it, first] = changes_.try_emplace(rowid);
     if (first) {
         order_.push_back(rowid);
+        if (order_.size() > 2 * changes_.size() + 16) {
+            DropStaleOrder();
+        }
     }
     it->second.after = entry;
+}
+
+void StoreJournalRecorder::DropStaleOrder() {
+    // A rowid stays where it was first touched while it is in changes_; the table may give a rowid again
+    // once its row is gone, so one can be listed twice.
+    std::unordered_set<long long> kept;
+    kept.reserve(changes_.size());
+    std::erase_if(order_, [&](long long rowid) { return !changes_.contains(rowid) || !kept.insert(rowid).second; });
 }
 
 StoreJournal StoreJournalRecorder::Finish() {
     StoreJournal journal;
     for (long long rowid : order_) {
-        const Change& change = changes_.at(rowid);
-        if (change.before == change.after) {
-            continue;
+        auto it = changes_.find(rowid);
+        if (it == changes_.end()) {
+            continue; // a row that came and went, or a rowid listed again
         }
-        if (change.before) {
-            journal.removed.Append(rowid, *change.before);
+        const Change& change = it->second;
+        if (change.before != change.after) {
+            if (change.before) {
+                journal.removed.Append(rowid, *change.before);
+            }
+            if (change.after) {
+                journal.added.Append(rowid, *change.after);
+            }
         }
-        if (change.after) {
-            journal.added.Append(rowid, *change.after);
-        }
+        changes_.erase(it);
     }
     journal.removed.Shrink();
     journal.added.Shrink();

@@ -53,6 +53,11 @@ private:
         std::optional<PhoneEntry> after;  // the row now, if it exists
     };
 
-    std::unordered_map<long long, Change> changes_;
-    std::vector<long long> order_; // rowids in the order first touched, so a journal reads the same each time
+    // Takes out of order_ the rowids no longer in changes_ and all but the first of any listed twice.
+    void DropStaleOrder();
+
+    std::unordered_map<long long, Change> changes_; // rows that came and went within the change are left out
+    // Rowids in the order first touched, so a journal reads the same each time; may also hold rowids no
+    // longer in changes_, but never more than about twice as many as changes_.
+    std::vector<long long> order_;
 };

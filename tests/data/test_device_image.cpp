@@ -1,15 +1,19 @@
+#include "FileSizeLimit.h"
 #include "support/ShiftJis.h"
+#include "support/StoreState.h"
 #include "support/TempDir.h"
 
 #include "data/CDbPhoneCtrl.h"
 #include "data/DeviceImage.h"
 #include "data/KanaRows.h"
+#include "data/SqliteDb.h"
 #include "data/StoreResult.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -117,6 +121,32 @@ TEST_F(DeviceImageTest, AFullImageGivesAThousandEntries) {
     EXPECT_EQ(entries.front().memoryNumber, 1);
     EXPECT_EQ(entries.back().memoryNumber, 1000);
     EXPECT_EQ(store.FirstFreeNumber(), 0);
+}
+
+// The disk is full when the downloaded entries go in: the store keeps exactly the entries it had, and a journal
+// notes nothing.
+TEST_F(DeviceImageTest, AFailedLoadKeepsTheOldEntries) {
+    store.AddEntry(PhoneEntry{7, "seven", "\xB1", "", "", "", 1});
+    store.AddEntry(PhoneEntry{3, "three", "\xB2", "", "", "", 2});
+    const StoreState before = StoreState::Of(store);
+    for (std::size_t k = 0; k < kImageRecordCount; ++k) {
+        for (std::size_t offset : {4u, 21u}) {
+            std::memset(Record(k) + offset, 0xB1, 16);
+        }
+        for (std::size_t offset : {38u, 63u, 88u}) {
+            std::memset(Record(k) + offset, '9', 24);
+        }
+    }
+    ASSERT_TRUE(store.BeginJournal());
+    {
+        ScopedFileSizeLimit full(std::filesystem::file_size(store.DatabasePath()));
+        EXPECT_THROW(LoadDeviceImage(image, store), sqlite::Error);
+    }
+    EXPECT_TRUE(store.EndJournal().Empty());
+    EXPECT_EQ(StoreState::Of(store), before);
+
+    LoadDeviceImage(image, store);
+    EXPECT_EQ(Stored().size(), 1000u);
 }
 
 // What the terminal sends goes into the store unchecked: overlong texts, any group, any byte 0.

@@ -1,14 +1,18 @@
+#include "FileSizeLimit.h"
 #include "support/ShiftJis.h"
+#include "support/StoreState.h"
 #include "support/TempDir.h"
 
 #include "data/CCsvFile.h"
 #include "data/CDbPhoneCtrl.h"
 #include "data/CsvMerge.h"
 #include "data/KanaRows.h"
+#include "data/SqliteDb.h"
 #include "data/StoreResult.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -177,6 +181,59 @@ TEST_F(MergeTest, AFullDeferredListNeverCostsAnEntry) {
     EXPECT_EQ(names.at(1), "listed");
     EXPECT_EQ(names.at(2), "in0");
     EXPECT_EQ(names.at(1000), "in998");
+}
+
+// The disk is full when the entries after an overwrite go in: the overwritten entry is not lost with them.
+TEST_F(MergeTest, AFailedStoreKeepsTheOverwrittenEntry) {
+    Add(1, "listed");
+    Add(2, "other");
+    const StoreState before = StoreState::Of(store);
+    std::string file = "0001,new\r\n";
+    for (int i = 0; i < 300; ++i) {
+        file += "," + std::string(16, 'N') + "," + std::string(16, '\xB1');
+        for (int phone = 0; phone < 3; ++phone) {
+            file += "," + std::string(24, '9');
+        }
+        file += "\r\n";
+    }
+    std::optional<ScopedFileSizeLimit> full;
+    CCsvFile csv;
+    csv.OpenBytes(file);
+    EXPECT_THROW(MergeCsv(store, csv,
+                          [&](const MergeClash&) {
+                              full.emplace(std::filesystem::file_size(store.DatabasePath()));
+                              return DuplicatePolicy::Overwrite;
+                          }),
+                 sqlite::Error);
+    full.reset();
+    EXPECT_EQ(StoreState::Of(store), before);
+}
+
+// A long file whose lines keep overwriting the same numbers, one listed and one the file itself adds: the
+// journal holds only what the import changed in the end, and taking it back gives the phonebook as it was.
+TEST_F(MergeTest, OverwritingTheSameNumbersOverAndOverJournalsOnlyTheOutcome) {
+    Add(1, "listed");
+    Add(2, "other");
+    const StoreState before = StoreState::Of(store);
+    std::string file;
+    for (int i = 0; i < 3000; ++i) {
+        file += (i % 2 == 0 ? "0001,v" : "0003,v") + std::to_string(i) + "\r\n";
+    }
+    ASSERT_TRUE(store.BeginJournal());
+    const MergeResult result = Merge(file);
+    const StoreJournal journal = store.EndJournal();
+    EXPECT_EQ(result.end, End::Done);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.overwritten, 2999);
+    EXPECT_EQ(Names(), (std::map<int, std::string>{{1, "v2998"}, {2, "other"}, {3, "v2999"}}));
+    EXPECT_EQ(journal.removed.MemoryNumbers(), std::vector<int>{1});
+    EXPECT_EQ(journal.added.MemoryNumbers(), (std::vector<int>{1, 3}));
+
+    const StoreState after = StoreState::Of(store);
+    ASSERT_EQ(store.RestoreRows(journal.added, journal.removed), StoreResult::Ok);
+    EXPECT_EQ(StoreState::Of(store), before);
+    ASSERT_EQ(store.RestoreRows(journal.removed, journal.added), StoreResult::Ok);
+    EXPECT_EQ(StoreState::Of(store), after);
 }
 
 TEST_F(MergeTest, AHandlerThatStopsEndsTheMergeAtThatLine) {

@@ -83,6 +83,13 @@ TEST(StoreJournal, EveryOperationCanBeTakenBackAndDoneAgainExactly) {
              s.AddEntry(Entry(3, "new"));
          },
          1, 1},
+        {"ReplaceAllEntries", [](CDbPhoneCtrl& s) { s.ReplaceAllEntries(Entries(5, 7)); }, 40, 3},
+        // 3 and 9 are listed, 500 is not; 3 comes back with new texts.
+        {"DeleteAndAddEntries",
+         [](CDbPhoneCtrl& s) {
+             s.DeleteAndAddEntries({3, 9, 500}, {Entry(3, "new"), Entry(60)});
+         },
+         2, 2},
         {"a download replacing the list",
          [](CDbPhoneCtrl& s) {
              DeviceImage image{};
@@ -182,6 +189,35 @@ TEST(StoreJournal, AStoreWithoutADatabaseRestoresNothing) {
     rows.Append(1, Entry(1));
     EXPECT_EQ(store.RestoreRows(StoreRows{}, rows), StoreResult::NoDatabase);
     EXPECT_FALSE(store.IsNumberUsed(1));
+}
+
+// An import that keeps overwriting entries it added itself, over a long file: the rows that came and went
+// leave nothing, whichever rowids the table gives them, and the rows of the start are journalled as ever.
+TEST(StoreJournalRecorder, RowsAddedAndRemovedAgainLeaveNothing) {
+    StoreJournalRecorder recorder;
+    recorder.Removed(1, Entry(1, "old"));
+    recorder.Removed(2, Entry(2));
+    recorder.Added(2, Entry(2)); // as it was: left out
+    for (int i = 0; i < 100000; ++i) {
+        const long long rowid = 10 + i % 3;
+        recorder.Added(rowid, Entry(5, "pass" + std::to_string(i)));
+        recorder.Removed(rowid, Entry(5, "pass" + std::to_string(i)));
+    }
+    recorder.Added(1, Entry(1, "new"));
+    recorder.Added(20, Entry(7));
+    StoreJournal journal = recorder.Finish();
+    std::vector<std::pair<long long, PhoneEntry>> removed;
+    std::vector<std::pair<long long, PhoneEntry>> added;
+    journal.removed.ForEach([&](long long rowid, const PhoneEntry& e) { removed.emplace_back(rowid, e); });
+    journal.added.ForEach([&](long long rowid, const PhoneEntry& e) { added.emplace_back(rowid, e); });
+    EXPECT_EQ(removed, (std::vector<std::pair<long long, PhoneEntry>>{{1, Entry(1, "old")}}));
+    EXPECT_EQ(added, (std::vector<std::pair<long long, PhoneEntry>>{{1, Entry(1, "new")}, {20, Entry(7)}}));
+
+    for (int i = 0; i < 1000; ++i) {
+        recorder.Added(30, Entry(8));
+        recorder.Removed(30, Entry(8));
+    }
+    EXPECT_TRUE(recorder.Finish().Empty()) << "a recorder goes on after Finish";
 }
 
 TEST(StoreRows, EntriesComeBackAsTheyWentIn) {
