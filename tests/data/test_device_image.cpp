@@ -1,4 +1,4 @@
-#include "FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "support/ShiftJis.h"
 #include "support/StoreState.h"
 #include "support/TempDir.h"

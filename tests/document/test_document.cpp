@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/GuiTest.h"
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
@@ -10,11 +11,9 @@
 
 #include <QSignalSpy>
 
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -32,28 +31,6 @@ std::vector<PhoneEntry> Entries(CUtilityDoc& document) {
                                   [&](const PhoneEntry& e) { entries.push_back(e); });
     return entries;
 }
-
-// Files written by this process may grow no further than limit bytes for the scope, and a write beyond fails
-// (instead of ending the process): a full disk, whoever the tests run as.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower{limit, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 class DocumentTest : public GuiTest {
 protected:
