@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/CUtilityApp.h"
 #include "data/CDbPhoneCtrl.h"
+#include "data/FieldRules.h"
 #include "desktop/MessageService.h"
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
@@ -100,8 +101,7 @@ bool PhotographEntryDialog(CUtilityView* view, const QDir& dir) {
     CInputDataDialog dialog(view);
     dialog.SetCaption(QString::fromUtf8("データの追加"));
     dialog.SetDocument(view->GetDocument());
-    dialog.SetFields({QString::asprintf("%04d", view->GetDocument()->Store().FirstFreeNumber()).toStdString(), "", "",
-                      "", "", "", "1"});
+    dialog.SetFields({MemoryNumberText(view->GetDocument()->Store().FirstFreeNumber()), "", "", "", "", "", "1"});
     dialog.OnInitDialog();
     dialog.move(80, 80);
     dialog.show();

@@ -3,12 +3,12 @@
 #include "cli/StopSignals.h"
 
 #include "data/CsvLine.h"
+#include "data/FieldRules.h"
 #include "data/KanaRows.h"
 #include "data/StoreResult.h"
 #include "platform/Files.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ostream>
 
 bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err) {
@@ -100,9 +100,8 @@ std::size_t EntriesTheTerminalShows(CDbPhoneCtrl& store, std::ostream& err) {
         }
     });
     if (firstWithout != 0) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%04d", firstWithout);
-        err << "phonebook-cli: warning: entry " << number << " has no reading; the terminal's list ends before it, "
+        err << "phonebook-cli: warning: entry " << MemoryNumberText(firstWithout)
+            << " has no reading; the terminal's list ends before it, "
             << "so " << total - shown << " of the " << total << " entries will not show there\n";
     }
     return shown;

@@ -5,19 +5,13 @@
 #include "cli/ScratchStore.h"
 #include "data/CCsvFile.h"
 #include "data/CsvMerge.h"
+#include "data/FieldRules.h"
 #include "data/StoreResult.h"
 
-#include <cstdio>
 #include <optional>
 #include <ostream>
 
 namespace {
-
-std::string FourDigits(int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", number);
-    return text;
-}
 
 std::optional<DuplicatePolicy> PolicyNamed(const std::string& name) {
     if (name == "overwrite") {
@@ -81,7 +75,7 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::ostream& out
         break;
     case MergeResult::End::Stopped:
         err << "phonebook-cli: " << inPath << ": line " << result.endLine << ": memory number "
-            << FourDigits(clashNumber) << " is already used in " << bookPath
+            << MemoryNumberText(clashNumber) << " is already used in " << bookPath
             << "; choose --on-clash overwrite, add or skip (" << outPath << " not written)\n";
         return kCliFailed;
     case MergeResult::End::Limit:

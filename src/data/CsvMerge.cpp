@@ -6,15 +6,8 @@
 #include "data/StoreResult.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
-
-std::string FourDigits(int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", number);
-    return text;
-}
 
 class Merge {
 public:
@@ -51,7 +44,7 @@ private:
                 if (number == 0) {
                     return End(MergeResult::End::Limit, line);
                 }
-                fields.front() = FourDigits(number);
+                fields.front() = MemoryNumberText(number);
             }
             const int rc = pending_.CheckFields(fields);
             if (rc == StoreResult::Ok) {

@@ -157,8 +157,13 @@ PhoneEntry EntryFromFields(const FieldList& fields) {
     return entry;
 }
 
+std::string MemoryNumberText(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", number);
+    return text;
+}
+
 FieldList FieldsFromEntry(const PhoneEntry& entry) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d", entry.memoryNumber);
-    return {number, entry.name, entry.reading, entry.phone1, entry.phone2, entry.phone3, std::to_string(entry.group)};
+    return {MemoryNumberText(entry.memoryNumber), entry.name, entry.reading, entry.phone1, entry.phone2, entry.phone3,
+            std::to_string(entry.group)};
 }

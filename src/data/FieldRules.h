@@ -56,5 +56,8 @@ int CheckFieldList(FieldList& fields, const std::function<bool(int memoryNumber)
 // from indexes 1 to 5 (empty where the list is shorter), group 1 when missing, empty or outside 1 to 9.
 PhoneEntry EntryFromFields(const FieldList& fields);
 
+// A memory number as lists and files show it: "%04d".
+std::string MemoryNumberText(int number);
+
 // The seven texts of an entry as lists and files show them: the memory number "%04d", the group "%d".
 FieldList FieldsFromEntry(const PhoneEntry& entry);

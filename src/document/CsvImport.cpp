@@ -2,6 +2,7 @@
 
 #include "data/CCsvFile.h"
 #include "data/CsvMerge.h"
+#include "data/FieldRules.h"
 #include "data/StoreResult.h"
 #include "desktop/CommandErrors.h"
 #include "desktop/FileDialogService.h"
@@ -43,7 +44,7 @@ void FillClash(CImportSelectDialog& dialog, const MergeClash& clash) {
         const auto i = static_cast<std::size_t>(index);
         return i < clash.incoming.size() ? ShiftJisText::ToQString(clash.incoming[i]) : QString();
     };
-    dialog.memoryNumber = QString::asprintf("%04d", clash.listed.memoryNumber);
+    dialog.memoryNumber = QString::fromStdString(MemoryNumberText(clash.listed.memoryNumber));
     dialog.incoming = {field(FieldIndex::Name), field(FieldIndex::Reading), field(FieldIndex::Phone1),
                        field(FieldIndex::Phone2), field(FieldIndex::Phone3)};
     const PhoneEntry& listed = clash.listed;

@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -429,9 +428,7 @@ void CUtilityView::SelectRestoredRows(const QList<int>& memoryNumbers) {
     for (int number : memoryNumbers) {
         if (number >= 1 && number <= kMaxEntries) {
             wanted.set(static_cast<std::size_t>(number));
-            char text[16];
-            std::snprintf(text, sizeof text, "%04d", number);
-            texts.emplace_back(text);
+            texts.push_back(MemoryNumberText(number));
         }
     }
     PhonebookListModel* model = VisibleList()->Model();

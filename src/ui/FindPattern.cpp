@@ -6,7 +6,6 @@
 #include "desktop/HalfWidthKana.h"
 #include "desktop/ShiftJisText.h"
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -161,8 +160,6 @@ bool FindPattern::Matches(const ListTarget::RowTexts& row) const {
 }
 
 bool FindPattern::Matches(const PhoneEntry& entry) const {
-    // The memory number as the lists show it.
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d", static_cast<int>(entry.memoryNumber));
-    return Matches(number, entry.name, entry.reading, entry.phone1, entry.phone2, entry.phone3);
+    return Matches(MemoryNumberText(entry.memoryNumber), entry.name, entry.reading, entry.phone1, entry.phone2,
+                   entry.phone3);
 }

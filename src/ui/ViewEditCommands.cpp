@@ -16,7 +16,6 @@
 #include <QTabBar>
 
 #include <cctype>
-#include <cstdio>
 
 namespace {
 
@@ -91,10 +90,8 @@ void ViewEditCommands::OnAdd() {
             MessageService::Ok(Ids::AddLimitCaption, Ids::AddLimitText, MessageService::Icon::Warning, &view_);
             return;
         }
-        char numberText[16];
-        std::snprintf(numberText, sizeof numberText, "%04d", number);
         dialog.SetCaption(QString::fromUtf8("データの追加"));
-        dialog.SetFields({numberText, "", "", "", "", "", "1"});
+        dialog.SetFields({MemoryNumberText(number), "", "", "", "", "", "1"});
         if (dialog.DoModal() != QDialog::Accepted) {
             return;
         }
