@@ -285,7 +285,7 @@ void CDbPhoneCtrl::NoteInserted(const InsertedRows& rows) {
     }
 }
 
-void CDbPhoneCtrl::NoteRemoved(const std::vector<std::pair<long long, PhoneEntry>>& rows) {
+void CDbPhoneCtrl::NoteRemoved(const RemovedRows& rows) {
     for (const auto& [rowid, entry] : rows) {
         if (ValidNumber(entry.memoryNumber)) {
             usedNumbers_.reset(static_cast<std::size_t>(entry.memoryNumber - 1));
@@ -325,6 +325,13 @@ int CDbPhoneCtrl::DeleteEntry(int memoryNumber) {
     if (int rc = OpenTable()) {
         return rc;
     }
+    RemovedRows doomed;
+    TakeFirstRow(memoryNumber, doomed);
+    NoteRemoved(doomed);
+    return StoreResult::Ok;
+}
+
+void CDbPhoneCtrl::TakeFirstRow(int memoryNumber, RemovedRows& taken) {
     long long rowid = 0;
     PhoneEntry found;
     if (FindFirstRow(memoryNumber, rowid, found)) {
@@ -332,40 +339,54 @@ int CDbPhoneCtrl::DeleteEntry(int memoryNumber) {
         del.Reset();
         del.BindInt64(1, rowid);
         del.Step();
-        if (ValidNumber(memoryNumber)) {
-            usedNumbers_.reset(static_cast<std::size_t>(memoryNumber - 1));
-        }
-        if (journal_) {
-            journal_->Removed(rowid, found);
-        }
+        del.Reset();
+        taken.emplace_back(rowid, std::move(found));
     }
-    return StoreResult::Ok;
+}
+
+CDbPhoneCtrl::RemovedRows CDbPhoneCtrl::RowsOfNumberTexts(int listIndex, std::vector<std::string>& texts) {
+    RemovedRows rows;
+    QueryRows(listIndex, SortColumn::MemoryNumber, true, [&](long long rowid, const PhoneEntry& entry) {
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            if (DecimalValue(*it) == entry.memoryNumber) {
+                texts.erase(it);
+                rows.emplace_back(rowid, entry);
+                return;
+            }
+        }
+    });
+    return rows;
+}
+
+void CDbPhoneCtrl::DeleteRows(const RemovedRows& rows) {
+    sqlite::Statement& del = statements_->deleteRow;
+    for (const auto& [rowid, entry] : rows) {
+        del.Reset();
+        del.BindInt64(1, rowid);
+        del.Step();
+    }
+    del.Reset();
+}
+
+CDbPhoneCtrl::RemovedRows CDbPhoneCtrl::AllRowsForJournal() {
+    RemovedRows rows;
+    if (journal_) {
+        QueryRows(ListIndex::All, -1, true,
+                  [&rows](long long rowid, const PhoneEntry& entry) { rows.emplace_back(rowid, entry); });
+    }
+    return rows;
 }
 
 int CDbPhoneCtrl::DeleteEntries(int listIndex, std::vector<std::string>& texts) {
     if (int rc = OpenTable()) {
         return rc;
     }
-    std::vector<std::pair<long long, PhoneEntry>> doomed; // rowid, entry
-    QueryRows(listIndex, SortColumn::MemoryNumber, true, [&](long long rowid, const PhoneEntry& entry) {
-        for (auto it = texts.begin(); it != texts.end(); ++it) {
-            if (DecimalValue(*it) == entry.memoryNumber) {
-                texts.erase(it);
-                doomed.emplace_back(rowid, entry);
-                return;
-            }
-        }
-    });
+    const RemovedRows doomed = RowsOfNumberTexts(listIndex, texts);
     if (doomed.empty()) {
         return StoreResult::Ok;
     }
     sqlite::Transaction transaction(*db_);
-    sqlite::Statement& del = statements_->deleteRow;
-    for (const auto& [rowid, entry] : doomed) {
-        del.Reset();
-        del.BindInt64(1, rowid);
-        del.Step();
-    }
+    DeleteRows(doomed);
     transaction.Commit();
     NoteRemoved(doomed);
     return StoreResult::Ok;
@@ -375,27 +396,17 @@ void CDbPhoneCtrl::DeleteAllEntries() {
     if (OpenTable() != StoreResult::Ok) {
         return;
     }
-    std::vector<std::pair<long long, PhoneEntry>> rows; // read only for a journal
-    if (journal_) {
-        QueryRows(ListIndex::All, -1, true,
-                  [&rows](long long rowid, const PhoneEntry& entry) { rows.emplace_back(rowid, entry); });
-    }
+    const RemovedRows doomed = AllRowsForJournal();
     db_->Exec("DELETE FROM PHONEBOOK");
     usedNumbers_.reset();
-    for (const auto& [rowid, entry] : rows) {
-        journal_->Removed(rowid, entry);
-    }
+    NoteRemoved(doomed);
 }
 
 int CDbPhoneCtrl::ReplaceAllEntries(const std::vector<PhoneEntry>& entries) {
     if (int rc = OpenTable()) {
         return rc;
     }
-    std::vector<std::pair<long long, PhoneEntry>> doomed; // read only for a journal
-    if (journal_) {
-        QueryRows(ListIndex::All, -1, true,
-                  [&doomed](long long rowid, const PhoneEntry& entry) { doomed.emplace_back(rowid, entry); });
-    }
+    const RemovedRows doomed = AllRowsForJournal();
     sqlite::Transaction transaction(*db_);
     db_->Exec("DELETE FROM PHONEBOOK");
     const InsertedRows rows = InsertEntries(entries);
@@ -410,19 +421,10 @@ int CDbPhoneCtrl::DeleteAndAddEntries(const std::vector<int>& memoryNumbers, con
     if (int rc = OpenTable()) {
         return rc;
     }
-    std::vector<std::pair<long long, PhoneEntry>> doomed; // rowid, entry
+    RemovedRows doomed;
     sqlite::Transaction transaction(*db_);
-    sqlite::Statement& del = statements_->deleteRow;
     for (int number : memoryNumbers) {
-        long long rowid = 0;
-        PhoneEntry found;
-        if (FindFirstRow(number, rowid, found)) {
-            del.Reset();
-            del.BindInt64(1, rowid);
-            del.Step();
-            del.Reset();
-            doomed.emplace_back(rowid, std::move(found));
-        }
+        TakeFirstRow(number, doomed);
     }
     const InsertedRows rows = InsertEntries(entries);
     transaction.Commit();
@@ -499,36 +501,15 @@ int CDbPhoneCtrl::ReplaceEntry(int listIndex, std::vector<std::string>& texts, c
         return StoreResult::NumberOutOfRange;
     }
     std::vector<std::string> unmatched = texts;
-    std::vector<std::pair<long long, PhoneEntry>> doomed; // rowid, entry
-    QueryRows(listIndex, SortColumn::MemoryNumber, true, [&](long long rowid, const PhoneEntry& row) {
-        for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
-            if (DecimalValue(*it) == row.memoryNumber) {
-                unmatched.erase(it);
-                doomed.emplace_back(rowid, row);
-                return;
-            }
-        }
-    });
+    const RemovedRows doomed = RowsOfNumberTexts(listIndex, unmatched);
+    const std::vector<PhoneEntry> added{entry};
     sqlite::Transaction transaction(*db_);
-    sqlite::Statement& del = statements_->deleteRow;
-    for (const auto& [rowid, row] : doomed) {
-        del.Reset();
-        del.BindInt64(1, rowid);
-        del.Step();
-    }
-    sqlite::Statement& insert = statements_->insert;
-    insert.Reset();
-    BindEntry(insert, 1, entry);
-    insert.Step();
-    insert.Reset();
-    const long long addedRowid = journal_ ? db_->LastInsertRowid() : 0;
+    DeleteRows(doomed);
+    const InsertedRows rows = InsertEntries(added);
     transaction.Commit();
     // The flags follow the table only once the transaction holds: a rollback leaves both as they were.
     NoteRemoved(doomed);
-    usedNumbers_.set(static_cast<std::size_t>(entry.memoryNumber - 1));
-    if (journal_) {
-        journal_->Added(addedRowid, entry);
-    }
+    NoteInserted(rows);
     texts = std::move(unmatched);
     return StoreResult::Ok;
 }

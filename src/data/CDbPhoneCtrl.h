@@ -131,13 +131,23 @@ public:
 private:
     struct Statements;
     using InsertedRows = std::vector<std::pair<long long, const PhoneEntry*>>; // rowid, entry
+    using RemovedRows = std::vector<std::pair<long long, PhoneEntry>>;         // rowid, entry
 
     // Appends the entries with a number from 1 to 1000 in order, within the caller's transaction.
     InsertedRows InsertEntries(const std::vector<PhoneEntry>& entries);
     // Once their transaction holds: marks the rows' numbers used and journals them.
     void NoteInserted(const InsertedRows& rows);
     // Once their transaction holds: clears the rows' used flags and journals them.
-    void NoteRemoved(const std::vector<std::pair<long long, PhoneEntry>>& rows);
+    void NoteRemoved(const RemovedRows& rows);
+    // Deletes the first row with the number, if any, and appends it to taken.
+    void TakeFirstRow(int memoryNumber, RemovedRows& taken);
+    // The rows of the ListIndex whose numbers are the decimal values of texts, each text matching one row;
+    // texts keeps those that matched none.
+    RemovedRows RowsOfNumberTexts(int listIndex, std::vector<std::string>& texts);
+    // Deletes the rows, within the caller's transaction.
+    void DeleteRows(const RemovedRows& rows);
+    // Every row, read only while a journal is open: the rows a deletion of all must note.
+    RemovedRows AllRowsForJournal();
 
     // Opens the database (creating the file and the table on first use): 0, 1 without a database path,
     // 2 when the table cannot be created.
