@@ -67,75 +67,70 @@ struct Book {
     }
 };
 
-// Undo of Delete all of 1000 entries: the store's transaction, the refill of the list, the 1000 rows selected
-// and the repaint. Redo, between the measured undos, deletes them again.
-void BM_UndoDeleteAll(benchmark::State& state) {
-    Book book(true);
-    book.DeleteAll();
+// Times the undo (or the redo) of the phonebook's last step, with the list's refill, the selection and the
+// repaint; the opposite one, between the measured ones, is not timed.
+void TimeRestore(benchmark::State& state, Book& book, bool undo) {
+    auto restore = [&book](bool back) {
+        if (back) {
+            book.document.Undo(book.view.get());
+        } else {
+            book.document.Redo(book.view.get());
+        }
+        QCoreApplication::processEvents();
+    };
+    if (!undo) {
+        restore(true); // the step must be undone before it can be redone
+    }
     for (auto _ : state) {
-        book.document.Undo(book.view.get());
-        QCoreApplication::processEvents();
+        restore(undo);
         state.PauseTiming();
-        book.document.Redo(book.view.get());
-        QCoreApplication::processEvents();
+        restore(!undo);
         state.ResumeTiming();
     }
-    book.document.Undo(book.view.get());
-    state.counters["selected"] = book.view->NumberList()->SelectedCount();
+}
+
+// A phonebook of 1000 entries, all deleted by Delete all.
+std::unique_ptr<Book> AfterDeleteAll() {
+    auto book = std::make_unique<Book>(true);
+    book->DeleteAll();
+    return book;
+}
+
+// An empty phonebook into which 1000 rows copied from another were pasted.
+std::unique_ptr<Book> AfterPaste() {
+    Book source(true);
+    source.view->NumberList()->selectAll();
+    source.view->ClipboardCommands().Copy();
+    auto target = std::make_unique<Book>(false);
+    target->view->ClipboardCommands().Paste();
+    QCoreApplication::processEvents();
+    return target;
+}
+
+// Undo of Delete all of 1000 entries: the store's transaction, the refill of the list, the 1000 rows selected
+// and the repaint.
+void BM_UndoDeleteAll(benchmark::State& state) {
+    const auto book = AfterDeleteAll();
+    TimeRestore(state, *book, true);
+    book->document.Undo(book->view.get());
+    state.counters["selected"] = book->view->NumberList()->SelectedCount();
 }
 BENCHMARK(BM_UndoDeleteAll)->Unit(benchmark::kMillisecond);
 
 // Redo of the same Delete all: the rows leave the store and the list.
 void BM_RedoDeleteAll(benchmark::State& state) {
-    Book book(true);
-    book.DeleteAll();
-    book.document.Undo(book.view.get());
-    for (auto _ : state) {
-        book.document.Redo(book.view.get());
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        book.document.Undo(book.view.get());
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    TimeRestore(state, *AfterDeleteAll(), false);
 }
 BENCHMARK(BM_RedoDeleteAll)->Unit(benchmark::kMillisecond);
 
 // Undo of a paste of 1000 rows into an empty phonebook, and its redo (the rows back, selected).
 void BM_UndoPaste1000Rows(benchmark::State& state) {
-    Book source(true);
-    source.view->NumberList()->selectAll();
-    source.view->ClipboardCommands().Copy();
-    Book target(false);
-    target.view->ClipboardCommands().Paste();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        target.document.Undo(target.view.get());
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        target.document.Redo(target.view.get());
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    TimeRestore(state, *AfterPaste(), true);
 }
 BENCHMARK(BM_UndoPaste1000Rows)->Unit(benchmark::kMillisecond);
 
 void BM_RedoPaste1000Rows(benchmark::State& state) {
-    Book source(true);
-    source.view->NumberList()->selectAll();
-    source.view->ClipboardCommands().Copy();
-    Book target(false);
-    target.view->ClipboardCommands().Paste();
-    target.document.Undo(target.view.get());
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        target.document.Redo(target.view.get());
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        target.document.Undo(target.view.get());
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    TimeRestore(state, *AfterPaste(), false);
 }
 BENCHMARK(BM_RedoPaste1000Rows)->Unit(benchmark::kMillisecond);
 
