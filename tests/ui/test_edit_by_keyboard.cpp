@@ -1,3 +1,4 @@
+#include "FrameTest.h"
 #include "Typing.h"
 #include "support/GuiTest.h"
 #include "support/ShiftJis.h"
@@ -38,20 +39,12 @@ void InTheNextDialog(std::vector<Keystroke> keys) {
     DialogService::QueueHandler([keys](QDialog&) { Press(keys); });
 }
 
-class KeyboardTest : public GuiTest {};
+using KeyboardTest = FrameTest;
 
 TEST_F(KeyboardTest, ANewUserAddsEditsAndDeletesWithTheKeyboardAlone) {
-    DocumentManager manager;
-    CMainFrame frame(manager, {});
-    frame.resize(900, 600);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    QApplication::setActiveWindow(&frame);
-    CUtilityDoc* document = manager.OnFileNew();
-    ASSERT_NE(document, nullptr);
     CUtilityView* view = frame.ActiveView();
     ASSERT_NE(view, nullptr);
-    auto chooseFromDataMenu = [&frame](char mnemonic) {
+    auto chooseFromDataMenu = [this](char mnemonic) {
         QTest::keyClick(&frame, Qt::Key_D, Qt::AltModifier); // データ(&D)
         QWidget* menu = QApplication::activePopupWidget();
         ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr) << "the Data menu opens";

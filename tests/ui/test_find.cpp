@@ -1,3 +1,4 @@
+#include "FrameTest.h"
 #include "Typing.h"
 #include "support/GuiTest.h"
 #include "support/ShiftJis.h"
@@ -346,17 +347,9 @@ TEST(FindPatternTest, MatchesTheRowsOfTheListsAndTheEntriesOfTheStoreAlike) {
 }
 
 // The bar in the program's window: its keys, the focus and the status bar.
-class FindInFrameTest : public GuiTest {};
+using FindInFrameTest = FrameTest;
 
 TEST_F(FindInFrameTest, CtrlFOpensTheBarAndEscapeClosesItWithTheFocusBackInTheList) {
-    DocumentManager manager;
-    CMainFrame frame(manager, {});
-    frame.resize(900, 600);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    QApplication::setActiveWindow(&frame);
-    CUtilityDoc* document = manager.OnFileNew();
-    ASSERT_NE(document, nullptr);
     for (int n = 1; n <= 40; ++n) {
         const std::string reading = n == 33 ? ShiftJis("ﾔﾏﾀﾞ") : ShiftJis("ｱｲ");
         ASSERT_EQ(document->Store().AddEntry(PhoneEntry{n, "N", reading, "0311", "", "", 1}), 0);
