@@ -2,12 +2,9 @@
 // stores in a private directory, and message boxes, file dialogs, modal dialogs and the clipboard answered
 // by the benchmarks instead of modal loops or the desktop.
 #include "support/TempDir.h"
+#include "support/TestServices.h"
 
 #include "data/CDbPhoneCtrl.h"
-#include "desktop/ClipboardService.h"
-#include "desktop/DialogService.h"
-#include "desktop/FileDialogService.h"
-#include "desktop/MessageService.h"
 
 #include <QApplication>
 
@@ -36,10 +33,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     TempDir work;
     CDbPhoneCtrl::SetDefaultWorkDirectory(work.path());
-    MessageService::SetTestMode(true);
-    FileDialogService::SetTestMode(true);
-    DialogService::SetTestMode(true);
-    ClipboardService::Instance().SetTestMode(true);
+    UseTestServices();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

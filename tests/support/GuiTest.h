@@ -1,8 +1,8 @@
 #pragma once
 
+#include "support/TestServices.h"
+
 #include "desktop/ClipboardService.h"
-#include "desktop/DialogService.h"
-#include "desktop/FileDialogService.h"
 #include "desktop/MessageService.h"
 
 #include <QMimeData>
@@ -25,12 +25,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 // empty clipboard of the tests' own.
 class GuiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        MessageService::SetTestMode(true);
-        FileDialogService::SetTestMode(true);
-        DialogService::SetTestMode(true);
-        ClipboardService::Instance().SetTestMode(true);
-    }
+    void SetUp() override { UseTestServices(); }
 
     // The caption and text numbers of the messages shown so far.
     static std::vector<std::pair<int, int>> Messages() {

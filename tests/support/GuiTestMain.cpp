@@ -2,12 +2,9 @@
 // no test takes a slot from a program the user is running), and message boxes and file dialogs answered
 // by the tests instead of modal loops.
 #include "support/TempDir.h"
+#include "support/TestServices.h"
 
 #include "data/CDbPhoneCtrl.h"
-#include "desktop/ClipboardService.h"
-#include "desktop/DialogService.h"
-#include "desktop/FileDialogService.h"
-#include "desktop/MessageService.h"
 #include "desktop/Translations.h"
 
 #include <QApplication>
@@ -22,10 +19,7 @@ int main(int argc, char** argv) {
     InstallJapaneseTranslations(application);
     TempDir work;
     CDbPhoneCtrl::SetDefaultWorkDirectory(work.path());
-    MessageService::SetTestMode(true);
-    FileDialogService::SetTestMode(true);
-    DialogService::SetTestMode(true);
-    ClipboardService::Instance().SetTestMode(true);
+    UseTestServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
