@@ -81,6 +81,11 @@ void CUtilityDoc::SetModifiedFlag(bool modified) {
     emit historyChanged();
 }
 
+void CUtilityDoc::StartClean() {
+    history_.Clear();
+    SetModifiedFlag(false);
+}
+
 void CUtilityDoc::RecordChange(int commandId, StoreJournal journal) {
     history_.Push(commandId, std::move(journal));
     modified_ = true;
@@ -137,9 +142,7 @@ bool CUtilityDoc::OnNewDocument() {
     // MFC's new-document step: empty contents, no path, not modified.
     store_.DeleteAllEntries();
     pathName_.clear();
-    modified_ = false;
-    history_.Clear();
-    emit historyChanged();
+    StartClean();
     return true;
 }
 
@@ -193,9 +196,7 @@ bool CUtilityDoc::ReadFile(const QString& path) {
         reportFailure(QString::fromLocal8Bit(failure.what()));
         return false;
     }
-    modified_ = false;
-    history_.Clear();
-    emit historyChanged();
+    StartClean();
     return true;
 }
 

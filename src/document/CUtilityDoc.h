@@ -92,6 +92,8 @@ private:
     // MFC's reading of a file: false after its failure report.
     bool ReadFile(const QString& path);
     bool Restore(bool undo, QWidget* owner);
+    // A phonebook just started or opened: not modified, nothing to undo or redo.
+    void StartClean();
 
     // Members in the order of construction; the store goes last, after everything that uses it.
     CDbPhoneCtrl store_;
