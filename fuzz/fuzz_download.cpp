@@ -1,11 +1,13 @@
 // The receiving side of a download on any answers of the terminal, through a scripted channel in virtual
-// time (no port, no thread, no real pause). The input is a list of answers, one per read of the link:
-//   tag % 5 == 0  raw chunk: length (2 bytes, high first), then that many bytes
-//   tag % 5 == 1  a data frame: flags (bit 0 more-follows, bit 1 after the "OK" answer frame, bit 2 a wrong
-//                 checksum), payload length (2 bytes, at most 2048), a seed for the payload's bytes
-//   tag % 5 == 2  an answer frame: which text ("OK", "REJ", "ERROR", "OK" without its line end), byte 4
-//   tag % 5 == 3  a signal without data (the read gives 4)
-//   tag % 5 == 4  silence (the read gives 5)
+// time (no port, no thread, no real pause). The input is a list of answers, each delivered by one read of the
+// link or, when its tag has the bit 0x80, in pieces of 1 to 97 bytes (sizes drawn from the byte after the
+// answer), as a port splits what it receives. The tag's seven other bits, modulo 5, say what comes:
+//   0  raw chunk: length (2 bytes, high first), then that many bytes
+//   1  a data frame: flags (bit 0 more-follows, bit 1 after the "OK" answer frame, bit 2 a wrong
+//      checksum), payload length (2 bytes, at most 2048), a seed for the payload's bytes
+//   2  an answer frame: which text ("OK", "REJ", "ERROR", "OK" without its line end), byte 4
+//   3  the channel not open (the read gives 4)
+//   4  silence (the read gives 5)
 // When the input runs out, the terminal is silent. Whatever it says: nothing is written outside the image
 // (the image is the link's last member, so a write past it leaves the heap object and AddressSanitizer sees
 // it), the download ends with one of its codes (no cancel comes, so 0, 4 or 5), progress stays within the
@@ -65,55 +67,67 @@ public:
         return 0;
     }
     int WriteText(std::string_view) override { return 0; }
+    void DiscardInput() override { pending_.clear(); }
     int ClosePort() override { return 0; }
     void SetStopSignal(platform::Event*) override {}
 
     int Read(int& count, std::uint8_t* buffer, int) override {
         const int capacity = count;
         count = 0;
-        if (at_ >= input_.size()) {
-            return 5;
-        }
-        std::vector<std::uint8_t> chunk;
-        switch (Next() % 5) {
-        case 0: {
-            std::size_t n = std::min<std::size_t>(Next16(), input_.size() - at_);
-            chunk.assign(input_.begin() + static_cast<std::ptrdiff_t>(at_),
-                         input_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
-            at_ += n;
-            break;
-        }
-        case 1: {
-            std::uint8_t flags = Next();
-            std::size_t length = Next16() % 2049;
-            std::uint8_t seed = Next();
-            std::vector<std::uint8_t> payload(length);
-            for (std::size_t i = 0; i < length; ++i) {
-                payload[i] = static_cast<std::uint8_t>(seed + i * 0x3D); // 0x7D and 0x7E come up often
+        if (pending_.empty()) {
+            if (at_ >= input_.size()) {
+                return 5;
             }
-            if (flags & 2) {
-                chunk = AnswerFrame("OK\r\n", 0);
+            const std::uint8_t tag = Next();
+            switch ((tag & 0x7F) % 5) {
+            case 0: {
+                std::size_t n = std::min<std::size_t>(Next16(), input_.size() - at_);
+                pending_.assign(input_.begin() + static_cast<std::ptrdiff_t>(at_),
+                                input_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
+                at_ += n;
+                break;
             }
-            auto frame = LinkFrame::Build((flags & 1) != 0, payload);
-            if (flags & 4) {
-                frame[frame.size() - 2] ^= 0x01; // the checksum (or the second byte of its escape)
+            case 1: {
+                std::uint8_t flags = Next();
+                std::size_t length = Next16() % 2049;
+                std::uint8_t seed = Next();
+                std::vector<std::uint8_t> payload(length);
+                for (std::size_t i = 0; i < length; ++i) {
+                    payload[i] = static_cast<std::uint8_t>(seed + i * 0x3D); // 0x7D and 0x7E come up often
+                }
+                if (flags & 2) {
+                    pending_ = AnswerFrame("OK\r\n", 0);
+                }
+                auto frame = LinkFrame::Build((flags & 1) != 0, payload);
+                if (flags & 4) {
+                    frame[frame.size() - 2] ^= 0x01; // the checksum (or the second byte of its escape)
+                }
+                pending_.insert(pending_.end(), frame.begin(), frame.end());
+                break;
             }
-            chunk.insert(chunk.end(), frame.begin(), frame.end());
-            break;
+            case 2: {
+                static constexpr std::string_view kTexts[] = {"OK\r\n", "REJ\r\n", "ERROR\r\n", "OK"};
+                std::string_view text = kTexts[Next() % 4];
+                pending_ = AnswerFrame(text, Next());
+                break;
+            }
+            case 3:
+                return 4;
+            default:
+                return 5;
+            }
+            piece_ = (tag & 0x80) ? (Next() | 1u) : 0;
         }
-        case 2: {
-            static constexpr std::string_view kTexts[] = {"OK\r\n", "REJ\r\n", "ERROR\r\n", "OK"};
-            std::string_view text = kTexts[Next() % 4];
-            chunk = AnswerFrame(text, Next());
-            break;
+        // In pieces: each size drawn from a small generator seeded by the input.
+        std::size_t n = pending_.size();
+        if (piece_ != 0) {
+            piece_ = piece_ * 1103515245u + 12345u;
+            n = std::min<std::size_t>(n, 1 + (piece_ >> 16) % 97);
         }
-        case 3:
-            return 4;
-        default:
-            return 5;
-        }
-        count = std::min(capacity, static_cast<int>(chunk.size()));
-        std::copy_n(chunk.begin(), count, buffer);
+        n = std::min(n, static_cast<std::size_t>(capacity));
+        std::copy_n(pending_.begin(), n, buffer);
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+        count = static_cast<int>(n);
         return 0;
     }
 
@@ -130,6 +144,8 @@ private:
 
     std::span<const std::uint8_t> input_;
     std::size_t at_ = 0;
+    std::vector<std::uint8_t> pending_; // what has arrived and not been read
+    std::uint32_t piece_ = 0;           // the generator of piece sizes; 0: all at once
 };
 
 } // namespace

@@ -15,19 +15,15 @@ namespace {
 
 constexpr std::string_view kGetFileLine = "GET_FILE<?pdata.bin>\r\n";
 constexpr int kAnswerCapacity = 255;
-constexpr int kFrameCapacity = 32768;
+// One read from the channel takes this much at most; a data frame with its escapes fits, a longer burst
+// takes more reads.
+constexpr std::size_t kReadCapacity = 4096;
 
 // The link whose worker runs on this thread, if any: StopLink called from a report must not join itself.
 thread_local const CTransferLink* t_workerOf = nullptr;
 
 platform::Clock& Clk() {
     return platform::Clock::Get();
-}
-
-// The bytes as C text: up to the first zero byte.
-std::string_view Text(const std::uint8_t* bytes, std::size_t count) {
-    const auto* end = std::find(bytes, bytes + count, std::uint8_t{0});
-    return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(end - bytes)};
 }
 
 bool Contains(std::string_view text, std::string_view what) {
@@ -42,41 +38,32 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The text of an answer frame: its bytes from byte 7 (after the flag and the six header bytes), at most 255,
-// up to the first zero byte.
-std::string_view AnswerText(std::span<const std::uint8_t> received) {
-    if (received.size() <= 7) {
-        return {};
+// What a frame of the terminal says to a command or a data frame of the upload.
+enum class Verdict { Ok, Refused, Other };
+
+Verdict Judge(const LinkReceiver::Frame& frame) {
+    if (!frame.Intact()) {
+        return Verdict::Other;
     }
-    return Text(received.data() + 7, std::min<std::size_t>(received.size() - 7, kAnswerCapacity));
+    const std::string_view text = frame.PayloadText();
+    if (IsRefusal(text)) {
+        return Verdict::Refused;
+    }
+    return Contains(text, "OK\r\n") ? Verdict::Ok : Verdict::Other;
 }
 
-// One answer of the terminal to a command: a cleared 255-byte buffer, read once with the answer time-out.
-struct Answer {
-    std::array<std::uint8_t, kAnswerCapacity> bytes{};
-    int count = 0;
-    int result = 0;
-
-    std::span<const std::uint8_t> Received() const { return {bytes.data(), static_cast<std::size_t>(count)}; }
-    std::string_view AsText() const { return Text(bytes.data(), static_cast<std::size_t>(count)); }
-};
-
-Answer ReadAnswer(LinkTransport& channel) {
-    Answer answer;
-    answer.count = kAnswerCapacity;
-    answer.result = channel.Read(answer.count, answer.bytes.data(), CTransferLink::kAnswerTimeoutMs);
-    if (answer.result != 0) {
-        answer.count = 0;
-    }
-    return answer;
+// A line of text that says nothing: only its line end.
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of("\r\n") == std::string_view::npos;
 }
 
 } // namespace
 
 CTransferLink::CTransferLink() : CTransferLink(std::make_unique<CUtiCtrl>()) {}
 
-CTransferLink::CTransferLink(std::unique_ptr<LinkTransport> channel) : channel_(std::move(channel)) {
-    channel_->SetStopSignal(&stopping_);
+CTransferLink::CTransferLink(std::unique_ptr<LinkTransport> channel)
+    : channel_(std::move(channel)), readBuffer_(kReadCapacity) {
+    channel_->SetStopSignal(&interrupt_);
 }
 
 CTransferLink::~CTransferLink() {
@@ -113,8 +100,7 @@ int CTransferLink::StartTransfer(int direction, const FillImage& fill) {
     if (worker_.joinable()) {
         return LinkResult::Busy;
     }
-    // The CancelEvent is clear here (StopLink leaves it so): a cancel from another thread that comes before
-    // or during the wake-up must end it.
+    // A cancel that came before (StopLink clears it) is kept: it ends the preparation or the transfer at once.
     if (int r = Prepare(); r != LinkResult::Success) {
         return r;
     }
@@ -134,8 +120,6 @@ int CTransferLink::StartTransfer(int direction, const FillImage& fill) {
     stopEvent_.Reset();
     downloadStart_.Reset();
     uploadStart_.Reset();
-    cancelEvent_.Reset();
-    stopping_.Reset();
     try {
         worker_ = std::thread(&CTransferLink::TransferWorker, this);
     } catch (const std::system_error&) {
@@ -145,9 +129,24 @@ int CTransferLink::StartTransfer(int direction, const FillImage& fill) {
     return LinkResult::Success;
 }
 
+void CTransferLink::Cancel() {
+    cancelled_ = true;
+    // Both flags are sequentially consistent: either this sees the transfer proper under way and leaves its
+    // current frame alone, or BeginTransferProper sees the cancel.
+    if (!transferProper_) {
+        interrupt_.Set();
+    }
+}
+
+bool CTransferLink::BeginTransferProper() {
+    transferProper_ = true;
+    return !cancelled_;
+}
+
 void CTransferLink::RequestStop() {
     stopping_.Set();
-    cancelEvent_.Set();
+    cancelled_ = true;
+    interrupt_.Set();
     stopEvent_.Set();
 }
 
@@ -161,15 +160,82 @@ void CTransferLink::StopLink() {
         worker_.join();
     }
     stopEvent_.Reset();
-    cancelEvent_.Reset();
     stopping_.Reset();
+    interrupt_.Reset();
+    cancelled_ = false;
+    transferProper_ = false;
     channel_->WriteBytes(static_cast<int>(LinkFrame::kEndFrame.size()), LinkFrame::kEndFrame.data());
     Clk().Sleep(500); // the EndFrame must be on the wire before closing the port purges it
     channel_->ClosePort();
 }
 
 bool CTransferLink::Pause(int ms) {
-    return !stopping_.Wait(ms);
+    return !interrupt_.Wait(ms);
+}
+
+void CTransferLink::Send(std::span<const std::uint8_t> bytes) {
+    channel_->DiscardInput();
+    receiver_.Discard();
+    channel_->WriteBytes(static_cast<int>(bytes.size()), bytes.data());
+}
+
+int CTransferLink::ReadMore(std::int64_t deadline) {
+    const std::int64_t left = deadline - Clk().NowMs();
+    if (left <= 0) {
+        return LinkResult::NoAnswer;
+    }
+    int count = static_cast<int>(readBuffer_.size());
+    const int r = channel_->Read(count, readBuffer_.data(), static_cast<int>(left));
+    if (r == 0) {
+        receiver_.Feed({readBuffer_.data(), static_cast<std::size_t>(count)});
+        return LinkResult::Success;
+    }
+    return interrupt_.TryWait() ? LinkResult::Cancelled : r;
+}
+
+int CTransferLink::ReadFrame(LinkReceiver::Frame& frame, int timeoutMs) {
+    std::int64_t deadline = Clk().NowMs() + timeoutMs;
+    std::uint64_t timed = 0; // the frame whose deadline is set, by its number among those begun
+    for (;;) {
+        if (auto whole = receiver_.TakeFrame()) {
+            frame = std::move(*whole);
+            return LinkResult::Success;
+        }
+        if (receiver_.InFrame() && receiver_.FramesBegun() != timed) {
+            timed = receiver_.FramesBegun();
+            deadline = Clk().NowMs() + kFrameTimeoutMs;
+        }
+        if (int r = ReadMore(deadline); r != LinkResult::Success) {
+            return r;
+        }
+    }
+}
+
+int CTransferLink::ReadLine(std::string& line, int timeoutMs) {
+    const std::int64_t deadline = Clk().NowMs() + timeoutMs;
+    for (;;) {
+        if (auto whole = receiver_.TakeLine()) {
+            line = std::move(*whole);
+            return LinkResult::Success;
+        }
+        if (int r = ReadMore(deadline); r != LinkResult::Success) {
+            return r;
+        }
+    }
+}
+
+int CTransferLink::ReadAnswerLine(std::string_view command, std::string& line) {
+    const std::int64_t deadline = Clk().NowMs() + kAnswerTimeoutMs;
+    const std::string_view echo = command.substr(0, command.find('\r'));
+    for (;;) {
+        const std::int64_t left = std::max<std::int64_t>(deadline - Clk().NowMs(), 0);
+        if (int r = ReadLine(line, static_cast<int>(left)); r != LinkResult::Success) {
+            return r;
+        }
+        if (!IsBlank(line) && line.rfind(echo, 0) != 0) {
+            return LinkResult::Success;
+        }
+    }
 }
 
 void CTransferLink::TransferWorker() {
@@ -223,16 +289,23 @@ int CTransferLink::Prepare() {
     }
     portPath_ = name;
     if (channel_->Open(name) != 0) {
+        if (cancelled_) {
+            return LinkResult::Cancelled; // the pause before the second attempt was cut short
+        }
         portOpenError_ = channel_->LastOpenError();
         return LinkResult::PortOpenFailed;
     }
-    Clk().Sleep(1000);
+    if (!Pause(1000)) {
+        return LinkResult::Cancelled;
+    }
     if (showPreparing_) {
         showPreparing_();
     }
-    Clk().Sleep(1000);
-    channel_->WriteText("AT\r");
-    const int woken = WakeUp();
+    int woken = LinkResult::Cancelled;
+    if (Pause(1000)) {
+        Send(Bytes("AT\r"));
+        woken = WakeUp();
+    }
     if (closePreparing_) {
         closePreparing_();
     }
@@ -240,126 +313,105 @@ int CTransferLink::Prepare() {
         return woken;
     }
 
-    channel_->WriteText("AT*S\r");
-    const Answer answer = ReadAnswer(*channel_);
-    if (answer.result != 0) {
-        return answer.result;
+    Send(Bytes("AT*S\r"));
+    std::string answer;
+    if (int r = ReadAnswerLine("AT*S\r", answer); r != LinkResult::Success) {
+        return r;
     }
-    if (!Contains(answer.AsText(), "OK\r\n")) {
-        return Contains(answer.AsText(), "ERROR\r\n") ? LinkResult::PhonebookLocked : LinkResult::WrongAnswer;
+    if (!Contains(answer, "OK\r\n")) {
+        return Contains(answer, "ERROR\r\n") ? LinkResult::PhonebookLocked : LinkResult::WrongAnswer;
     }
     if (int r = SendFramedCommand("FT_START\r\n"); r != 0) {
         return r;
     }
-    Clk().Sleep(1000);
+    // Nothing has been erased yet: a cancel that came by now ends the preparation before "DEL".
+    if (!Pause(1000) || cancelled_) {
+        return LinkResult::Cancelled;
+    }
     return SendFramedCommand("DEL<**ack**>\r\n");
 }
 
-// The terminal answers "AT\r" only once it is ready, possibly in several chunks: gather them until the
-// answer holds "OK\r\n", for at most 60 seconds (5 after that). A cancel ends the wait too (10): the
-// command line's Ctrl+C should not leave the user waiting out the minute.
+// The terminal answers "AT\r" only once it is ready, with an echo or a line end before it, or anything else:
+// every line that comes is looked at until one holds "OK\r\n", for at most 60 seconds (5 after that). A
+// cancel ends the wait at once (10): the command line's Ctrl+C should not leave the user waiting out the
+// minute.
 int CTransferLink::WakeUp() {
     const std::int64_t start = Clk().NowMs() / 1000;
-    std::array<std::uint8_t, 256> gathered{};
-    std::size_t position = 0;
     for (;;) {
         if (Clk().NowMs() / 1000 - start >= kWakeUpSeconds) {
             return LinkResult::NoAnswer;
         }
-        if (cancelEvent_.TryWait()) {
+        if (cancelled_) {
             return LinkResult::Cancelled;
         }
-        const Answer answer = ReadAnswer(*channel_);
-        if (answer.result != 0 && channel_->LineLost()) {
+        std::string line;
+        const int r = ReadLine(line, kAnswerTimeoutMs);
+        if (r == LinkResult::Success) {
+            if (Contains(line, "OK\r\n")) {
+                return LinkResult::Success;
+            }
+            continue; // more lines may be waiting
+        }
+        if (r == LinkResult::Cancelled) {
+            return r;
+        }
+        if (channel_->LineLost()) {
             return LinkResult::NoAnswer; // a pulled cable: no answer can come, no point in waiting the minute
         }
-        for (char c : answer.AsText()) {
-            gathered[position++] = static_cast<std::uint8_t>(c);
-            if (position > 255) {
-                position = 0; // the rest of this read is dropped
-                break;
-            }
+        if (!Pause(100)) {
+            return LinkResult::Cancelled;
         }
-        if (Contains(Text(gathered.data(), gathered.size()), "OK\r\n")) {
-            return LinkResult::Success;
-        }
-        Clk().Sleep(100);
     }
 }
 
 void CTransferLink::SendTextFrame(std::string_view text) {
-    auto frame = LinkFrame::Build(false, Bytes(text));
-    channel_->WriteBytes(static_cast<int>(frame.size()), frame.data());
+    Send(LinkFrame::Build(false, Bytes(text)));
 }
 
 int CTransferLink::SendFramedCommand(std::string_view text) {
     SendTextFrame(text);
-    const Answer answer = ReadAnswer(*channel_);
-    if (answer.result != 0) {
-        return answer.result;
+    LinkReceiver::Frame answer;
+    if (int r = ReadFrame(answer, kAnswerTimeoutMs); r != LinkResult::Success) {
+        return r;
     }
-    // The answer frame's header holds zero bytes: without them the answer can be searched as text.
-    std::string withoutZeros;
-    for (std::uint8_t b : answer.Received()) {
-        if (b != 0) {
-            withoutZeros.push_back(static_cast<char>(b));
-        }
-    }
-    return Contains(withoutZeros, "OK\r\n") ? LinkResult::Success : LinkResult::WrongAnswer;
+    return Judge(answer) == Verdict::Ok ? LinkResult::Success : LinkResult::WrongAnswer;
 }
 
 int CTransferLink::ReceiveDataFrame(std::string_view text, bool answerExpected) {
     SendTextFrame(text);
-    std::vector<std::uint8_t> buffer(kFrameCapacity);
-    int n = kFrameCapacity;
-    if (int r = channel_->Read(n, buffer.data(), kAnswerTimeoutMs); r != 0) {
+    LinkReceiver::Frame frame;
+    if (int r = ReadFrame(frame, kAnswerTimeoutMs); r != LinkResult::Success) {
         return r;
     }
-    const auto received = std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n));
-    const std::string_view answer = AnswerText(received);
-
-    // Only the first chunk of a download opens with the 13-byte answer frame; in every later chunk byte 7 is
-    // the start of a data block, which may well read "OK" or "ERROR" in a name.
-    std::size_t start = 1;
-    if (answerExpected) {
-        if (IsRefusal(answer)) {
-            return LinkResult::RequestRefused;
-        }
-        if (Contains(answer, "OK")) {
-            start = 14;
+    // The request for the file is answered "OK\r\n" in a frame of its own, with the first data frame right
+    // behind it. Only there is an answer taken for one: any later frame is a block of the image, which may
+    // well begin with "OK" in a name.
+    const bool block = frame.Intact() && frame.Payload().size() == LinkFrame::kMaxDataPayload;
+    if (answerExpected && !block && Judge(frame) == Verdict::Ok) {
+        if (int r = ReadFrame(frame, kAnswerTimeoutMs); r != LinkResult::Success) {
+            return r;
         }
     }
+    return StoreBlock(frame);
+}
 
+int CTransferLink::StoreBlock(const LinkReceiver::Frame& frame) {
     // Only a block of "pdata.bin" is data: a whole 1024-byte block with more to follow, or a last block that
     // ends the image exactly. Anything else is a refusal (REJ, ERROR) or a wrong answer. A refusal's frame
     // passes the length and checksum tests, and a terminal may set its more-follows byte: taken for data, it
     // would be acknowledged again and again.
-    auto notABlock = [this, answer] {
-        if (IsRefusal(answer)) {
+    const auto payload = frame.Payload();
+    const bool moreFollows = frame.MoreFollows();
+    const std::size_t end = static_cast<std::size_t>(receivePosition_) + payload.size();
+    const bool block =
+        frame.Intact() && (moreFollows ? payload.size() == LinkFrame::kMaxDataPayload && end < kDeviceImageSize
+                                       : end == kDeviceImageSize);
+    if (!block) {
+        if (Judge(frame) == Verdict::Refused) {
             return LinkResult::RequestRefused;
         }
         receivePosition_ = 0;
         return LinkResult::WrongAnswer;
-    };
-    auto contents = LinkFrame::Unescape(received, start);
-    if (!contents || contents->closingFlag + 1 != received.size() || contents->bytes.size() < 7) {
-        return notABlock();
-    }
-    const auto& c = contents->bytes;
-    const std::size_t length = (std::size_t{c[4]} << 8) | c[5];
-    if (c.size() != length + 7) {
-        return notABlock();
-    }
-    const auto payload = std::span<const std::uint8_t>(c.data() + 6, length);
-    if (LinkFrame::Checksum(payload) != c[6 + length]) {
-        return notABlock();
-    }
-    const bool moreFollows = c[3] != 0;
-    const std::size_t end = static_cast<std::size_t>(receivePosition_) + length;
-    const bool block =
-        moreFollows ? length == LinkFrame::kMaxDataPayload && end < kDeviceImageSize : end == kDeviceImageSize;
-    if (!block) {
-        return notABlock();
     }
     std::copy(payload.begin(), payload.end(), image_.begin() + receivePosition_);
     receivePosition_ = static_cast<int>(end);
@@ -367,7 +419,7 @@ int CTransferLink::ReceiveDataFrame(std::string_view text, bool answerExpected) 
         receivePosition_ = 0;
         return LinkResult::LastFrame;
     }
-    if (cancelEvent_.TryWait()) {
+    if (cancelled_) {
         receivePosition_ = 0;
         return LinkResult::Cancelled;
     }
@@ -379,6 +431,9 @@ int CTransferLink::RunDownload() {
     image_.fill(0);
     // A download that ended on a signal without data left the position where it was.
     receivePosition_ = 0;
+    if (!BeginTransferProper()) {
+        return LinkResult::Cancelled; // cancelled before the file was asked for
+    }
     int r = ReceiveDataFrame(kGetFileLine, true);
     if (r == LinkResult::Cancelled) {
         return r;
@@ -418,41 +473,45 @@ std::string CTransferLink::UploadLine(std::time_t when) {
 }
 
 int CTransferLink::RunUpload() {
-    if (!Pause(1000)) {
+    // Until the announcement a cancel ends everything at once: the terminal's phonebook stays as it was.
+    if (!Pause(1000) || cancelled_) {
         return LinkResult::Cancelled;
     }
-    if (SendFramedCommand(UploadLine(Clk().WallTime())) != 0) {
-        return LinkResult::NoAnswer;
+    if (int r = SendFramedCommand(UploadLine(Clk().WallTime())); r != 0) {
+        return r == LinkResult::Cancelled ? r : LinkResult::NoAnswer;
     }
     uploadTotal_ = static_cast<int>(kDeviceImageSize);
     uploadSent_ = 0;
-    if (!Pause(1000)) {
+    if (!Pause(1000) || !BeginTransferProper()) {
         return LinkResult::Cancelled;
     }
     int progress = 0;
     std::size_t offset = 0;
-    if (cancelEvent_.TryWait()) {
-        return LinkResult::Cancelled;
-    }
     for (;;) {
         const int remaining = uploadTotal_ - uploadSent_;
         const int n = std::min(remaining, static_cast<int>(LinkFrame::kMaxDataPayload));
         uploadBlockStart_ = uploadSent_;
-        auto frame = LinkFrame::Build(
-            remaining > n, std::span<const std::uint8_t>(image_.data() + offset, static_cast<std::size_t>(n)));
+        Send(LinkFrame::Build(remaining > n,
+                              std::span<const std::uint8_t>(image_.data() + offset, static_cast<std::size_t>(n))));
         offset += static_cast<std::size_t>(n);
         uploadSent_ += n;
-        channel_->WriteBytes(static_cast<int>(frame.size()), frame.data());
         if (!Pause(20)) {
             return LinkResult::Cancelled;
         }
 
-        const Answer answer = ReadAnswer(*channel_);
-        if (answer.result != 0) {
-            return LinkResult::NoAnswer;
+        // Each frame, the last one too, must be answered "OK\r\n": a refusal, or anything else, ends the
+        // upload as failed, since the terminal has not taken the frame.
+        LinkReceiver::Frame answer;
+        if (int r = ReadFrame(answer, kAnswerTimeoutMs); r != LinkResult::Success) {
+            return r == LinkResult::Cancelled ? r : LinkResult::NoAnswer;
         }
-        if (IsRefusal(AnswerText(answer.Received()))) {
+        switch (Judge(answer)) {
+        case Verdict::Refused:
             return LinkResult::FrameRefused;
+        case Verdict::Other:
+            return LinkResult::WrongAnswer;
+        case Verdict::Ok:
+            break;
         }
         Report(kProgress, progress);
         if (remaining <= n) {
@@ -460,7 +519,7 @@ int CTransferLink::RunUpload() {
             return LinkResult::Success;
         }
         progress += 1024;
-        if (cancelEvent_.TryWait()) {
+        if (cancelled_) {
             return LinkResult::Cancelled;
         }
     }
@@ -476,12 +535,17 @@ void CTransferLink::RestartTerminal(LinkTransport& channel, const std::string& p
         return;
     }
     Clk().Sleep(1000);
+    std::array<std::uint8_t, kAnswerCapacity> answer{};
+    int count = kAnswerCapacity;
+    channel.DiscardInput();
     channel.WriteText("AT\r");
-    if (ReadAnswer(channel).result != 0) {
-        channel.ClosePort();
+    if (channel.Read(count, answer.data(), kAnswerTimeoutMs) != 0) {
+        channel.ClosePort(); // nothing came: the terminal is not listening
         return;
     }
+    channel.DiscardInput();
     channel.WriteText("!!restart\r");
-    ReadAnswer(channel); // "!!restart\r\n" when the terminal obeys
+    count = kAnswerCapacity;
+    channel.Read(count, answer.data(), kAnswerTimeoutMs); // "!!restart\r\n" when the terminal obeys
     channel.ClosePort();
 }

@@ -1,20 +1,26 @@
 #pragma once
 
 #include "data/DeviceImage.h"
+#include "link/LinkReceiver.h"
 #include "link/LinkTransport.h"
 #include "platform/Event.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 // The device link of one phonebook: the transfer channel, the DeviceImage, the TransferWorker thread with its
-// stop, download-start and upload-start events, the CancelEvent, and every step of the transfer protocol.
+// stop, download-start and upload-start events, the cancel, and every step of the transfer protocol.
+// What the terminal sends is read whole: frames between their flags and text lines, however the port splits
+// or joins them (LinkReceiver); input left over from an earlier answer is discarded before each command.
 //
 // Threads: one owner thread (the user-interface thread, or the command line's main thread) calls everything
 // but Cancel, which any thread may call. The worker runs RunDownload and RunUpload and reports progress and
@@ -37,6 +43,8 @@ public:
     static constexpr int kProgress = 3;
 
     static constexpr int kAnswerTimeoutMs = 3000;
+    // A frame that has begun must be whole this long after its first byte.
+    static constexpr int kFrameTimeoutMs = 3000;
     static constexpr int kWakeUpSeconds = 60;
 
     using ReportCallback = std::function<void(int code, int value)>;
@@ -80,9 +88,12 @@ public:
     // ends at once with 10 and no new one starts, but the port stays open and Busy() stays true until the
     // owner calls StopLink on its own thread, which then finishes the job.
     void StopLink();
-    // The progress dialog's cancel: the transfer ends with 10 after its current frame. From another thread
-    // during StartTransfer, it also ends the wake-up (StartTransfer then returns 10).
-    void Cancel() { cancelEvent_.Set(); }
+    // The progress dialog's cancel, or a stop signal of the command line; any thread, any time. Before the
+    // transfer proper it ends at once whatever pause or wait is running, and nothing more is sent but the
+    // EndFrame: no "DEL" in the preparation (StartTransfer then returns 10), no "GET_FILE" or "PUT_FILE" in
+    // the worker. Once data moves, the transfer ends with 10 after its current frame. It stays in force until
+    // StopLink, so a cancel that comes between two steps is not lost.
+    void Cancel();
     // True from a StartTransfer that created the worker until StopLink on the owner's thread. Owner's thread.
     bool Busy() const { return worker_.joinable(); }
     // What the last preparation met at the port, for the user's report of a port that was not found (1) or
@@ -98,7 +109,8 @@ public:
     int Prepare();
     void SendTextFrame(std::string_view text);
     int SendFramedCommand(std::string_view text);
-    // answerExpected: the chunk may open with the terminal's answer frame (only the first of a download).
+    // answerExpected: the terminal's answer frame may come before the data frame (only the first of a
+    // download).
     int ReceiveDataFrame(std::string_view text, bool answerExpected);
     int RunDownload();
     int RunUpload();
@@ -111,8 +123,28 @@ public:
 private:
     static int FindPort(LinkTransport& channel, const std::string& portOverride, std::string& name);
     int WakeUp();
-    // A fixed pause of the worker's steps: false when the link is stopping (the step then ends with 10).
+    // A fixed pause: false when it was cut short, by a stop or by a cancel before the transfer proper (the
+    // step then ends with 10).
     bool Pause(int ms);
+    // The transfer proper begins: from now on a cancel waits for the end of the current frame. False when a
+    // cancel came before.
+    bool BeginTransferProper();
+    // Discards stale input, then sends the bytes.
+    void Send(std::span<const std::uint8_t> bytes);
+    // Reads once from the channel into the receiver, waiting until deadline at most: 0 something came, 4 the
+    // channel is not open, 5 nothing came, 10 the wait was cut short by a stop or a cancel.
+    int ReadMore(std::int64_t deadline);
+    // The next whole frame: 0; 5 when none begins within timeoutMs or one that began is not whole
+    // kFrameTimeoutMs after its first byte; 4 or 10 as ReadMore.
+    int ReadFrame(LinkReceiver::Frame& frame, int timeoutMs);
+    // The next whole text line, within timeoutMs: 0, or ReadMore's codes.
+    int ReadLine(std::string& line, int timeoutMs);
+    // The answer to a text command: the first line within kAnswerTimeoutMs that is neither blank nor the
+    // echo of the command.
+    int ReadAnswerLine(std::string_view command, std::string& line);
+    // Stores a received frame as the next block of the image: 0, 12 the last block, 13 a refusal, 4 anything
+    // else (the position goes back to 0), 10 a cancel noticed after the block.
+    int StoreBlock(const LinkReceiver::Frame& frame);
     void RequestStop();
     void TransferWorker();
     void Report(int code, int value);
@@ -125,6 +157,8 @@ private:
     int uploadSent_ = 0;
     int uploadBlockStart_ = 0;
     int receivePosition_ = 0; // where the next received payload goes in the image
+    LinkReceiver receiver_;
+    std::vector<std::uint8_t> readBuffer_;
     std::function<void()> showPreparing_;
     std::function<void()> closePreparing_;
 
@@ -137,9 +171,13 @@ private:
     platform::Event stopEvent_{platform::Event::Mode::Auto};
     platform::Event downloadStart_{platform::Event::Mode::Auto};
     platform::Event uploadStart_{platform::Event::Mode::Auto};
-    platform::Event cancelEvent_{platform::Event::Mode::Auto};
-    // Set by StopLink while the worker is asked to end: pauses and reads on the channel end at once.
+    // Set by StopLink while the worker is asked to end.
     platform::Event stopping_{platform::Event::Mode::Manual};
+    // Ends every pause and every wait on the channel at once: set by a stop, and by a cancel before the
+    // transfer proper.
+    platform::Event interrupt_{platform::Event::Mode::Manual};
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> transferProper_{false};
     std::thread worker_;
     // Last, so that a write past its end leaves the object and a sanitizer sees it (the download fuzzer).
     DeviceImage image_{};

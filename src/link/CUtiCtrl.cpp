@@ -1,5 +1,6 @@
 #include "link/CUtiCtrl.h"
 
+#include "platform/Clock.h"
 #include "platform/OsVersion.h"
 #include "platform/UsbSerialPorts.h"
 
@@ -62,23 +63,44 @@ int CUtiCtrl::Open(const std::string& name) {
 }
 
 int CUtiCtrl::Read(int& count, std::uint8_t* buffer, int timeoutMs) {
-    // After the line is gone nothing can arrive: what is still queued is delivered, then 5 at once, the code
-    // of a terminal that does not answer (a pulled cable is not a wrong answer).
-    if (!LineLost()) {
-        int signalled = -1;
-        if (dataArrived_) {
-            signalled = stopSignal_ ? platform::Event::WaitAny({dataArrived_.get(), stopSignal_}, timeoutMs)
-                                    : (dataArrived_->Wait(timeoutMs) ? 0 : -1);
+    const int capacity = count;
+    count = 0;
+    if (!dataArrived_) {
+        return 5; // never opened: nothing can arrive
+    }
+    platform::Clock& clock = platform::Clock::Get();
+    const std::int64_t deadline = clock.NowMs() + timeoutMs;
+    for (;;) {
+        // Whatever is queued is delivered at once, however many chunks it came in. The data-arrived event
+        // may still be set for a chunk taken here already; the wait below then only goes round once more.
+        // The loss is read before the queue: bytes queued before the line went are still delivered.
+        const bool lost = LineLost();
+        count = capacity;
+        const int r = ReadQueued(count, buffer);
+        if (r != 3) {
+            return r == 0 ? 0 : 4;
         }
+        count = 0;
+        // After the line is gone nothing can arrive: 5 at once, the code of a terminal that does not answer
+        // (a pulled cable is not a wrong answer).
+        const std::int64_t left = deadline - clock.NowMs();
+        if (lost || left <= 0) {
+            return 5;
+        }
+        platform::Event* interrupt = InterruptSignal();
+        const int signalled = interrupt
+                                  ? platform::Event::WaitAny({dataArrived_.get(), interrupt}, static_cast<int>(left))
+                                  : (dataArrived_->Wait(static_cast<int>(left)) ? 0 : -1);
         if (signalled != 0) {
-            count = 0;
             return 5;
         }
     }
-    if (ReadQueued(count, buffer) == 0) {
-        return 0;
+}
+
+void CUtiCtrl::DiscardInput() {
+    std::uint8_t sink[1024];
+    for (int count = sizeof sink; ReadQueued(count, sink) == 0; count = sizeof sink) {
     }
-    return LineLost() ? 5 : 4;
 }
 
 int CUtiCtrl::WriteBytes(int count, const std::uint8_t* bytes) {

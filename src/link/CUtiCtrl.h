@@ -20,12 +20,13 @@ public:
     int FindDevicePort(std::string& name) override;
     int Open(const std::string& name) override;
     int Read(int& count, std::uint8_t* buffer, int timeoutMs) override;
+    void DiscardInput() override;
     int WriteBytes(int count, const std::uint8_t* bytes) override;
     int WriteText(std::string_view text) override;
     int ClosePort() override;
     bool LineLost() const override { return CWCommCtrl::LineLost(); }
     int LastOpenError() const override { return CWCommCtrl::LastOpenError(); }
-    void SetStopSignal(platform::Event* stopping) override { stopSignal_ = stopping; }
+    void SetStopSignal(platform::Event* stopping) override { SetInterruptSignal(stopping); }
 
     // Where FindDevicePort looks for sysfs ("" the real root); tests give a tree of their own.
     void SetSysfsRoot(std::string root) { sysfsRoot_ = std::move(root); }
@@ -34,7 +35,6 @@ public:
 
 private:
     std::unique_ptr<platform::Event> dataArrived_; // from Open to ClosePort; set once per chunk queued
-    platform::Event* stopSignal_ = nullptr;
     std::string sysfsRoot_;
     int osClass_;
 };

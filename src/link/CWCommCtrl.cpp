@@ -39,9 +39,15 @@ int CWCommCtrl::OpenPort(const std::string& name) {
         return 0;
     }
     // A port that was just released (the terminal restarting, another program closing it) often frees up
-    // within a few seconds.
+    // within a few seconds. A stop or a cancel ends the pause, and the port stays closed.
     Close();
-    platform::Clock::Get().Sleep(kReopenDelayMs);
+    if (interrupt_) {
+        if (interrupt_->Wait(kReopenDelayMs)) {
+            return 1;
+        }
+    } else {
+        platform::Clock::Get().Sleep(kReopenDelayMs);
+    }
     int r = Attempt();
     if (r != 0) {
         Close();
@@ -141,13 +147,18 @@ int CWCommCtrl::ReadQueued(int& count, std::uint8_t* buffer) {
         return 4;
     }
     std::lock_guard lock(receiveLock_);
-    int n = ReceiveQueue.PopInto(buffer, count);
-    if (n < 0) {
-        count = 0;
-        return 3;
+    // As many chunks as the buffer holds: a chunk left behind would wait for a signal that already came.
+    int delivered = 0;
+    while (delivered < count) {
+        const int n = ReceiveQueue.PopInto(buffer + delivered, count - delivered);
+        if (n <= 0) {
+            break;
+        }
+        delivered += n;
     }
-    count = n;
-    return 0;
+    const bool none = delivered == 0 && ReceiveQueue.IsEmpty();
+    count = delivered;
+    return none ? 3 : 0;
 }
 
 int CWCommCtrl::SetFlowControl(int mode) {
@@ -250,7 +261,9 @@ void CWCommCtrl::ReaderThread() {
         }
         if (have > 0) {
             auto now = Steady::now();
-            bool quiet = now - lastByte >= std::chrono::milliseconds(interval);
+            // The line is quiet only if nothing waits to be read: this thread may have been busy (writing, or
+            // not scheduled) for longer than the interval while the rest of a burst arrived.
+            bool quiet = now - lastByte >= std::chrono::milliseconds(interval) && !port_.Poll(false, 0).readable;
             bool overdue = total > 0 && now - firstByte >= std::chrono::milliseconds(total);
             if (quiet || overdue || lost || have == kReadBufferSize) {
                 QueueReceived(buffer.data(), have);

@@ -28,15 +28,17 @@ public:
     CWCommCtrl& operator=(const CWCommCtrl&) = delete;
 
     // 0 open and the ReaderThread running; 1 already open or the port cannot be opened (after a second
-    // attempt 5000 ms later); 2 a configuration step or the thread failed.
+    // attempt 5000 ms later, or at once when the stop signal is set during that pause); 2 a configuration
+    // step or the thread failed.
     int OpenPort(const std::string& name);
     // Stops the ReaderThread, empties the queues and closes the port: 0, or 2 when purging, dropping DTR or
     // closing failed (the channel is closed all the same).
     int Close();
     // Queues a copy of the bytes for the ReaderThread: 0, or 1 when the port is not open.
     int Write(int count, const std::uint8_t* bytes);
-    // Takes the oldest received chunk, at most count bytes of it (the rest stays for the next call); count
-    // becomes the bytes delivered. 0, 3 when nothing is queued, 4 when the channel is not open.
+    // Takes what has been received, oldest first, as much as the buffer holds (count bytes); what does not
+    // fit stays for the next call. count becomes the bytes delivered. 0, 3 when nothing is queued, 4 when
+    // the channel is not open.
     int ReadQueued(int& count, std::uint8_t* buffer);
     // 0 (also when the port is not open), or 2 when the port rejects the settings.
     int SetFlowControl(int mode);
@@ -46,6 +48,9 @@ public:
                     int writeTotalConstant);
     // Called on the ReaderThread after received bytes were queued. Set it before OpenPort.
     int SetReceiveCallback(std::function<void()> callback);
+    // A manual-reset event that, once set, ends the pause between the two attempts of OpenPort (the link is
+    // being stopped or cancelled); nullptr for none. It outlives the channel's use of it.
+    void SetInterruptSignal(platform::Event* interrupt) { interrupt_ = interrupt; }
 
     bool IsOpen() const { return open_.load(); }
     // The system's error (errno) of the last failed attempt to open the port; EBUSY when another program
@@ -53,6 +58,9 @@ public:
     int LastOpenError() const { return port_.LastOpenError(); }
     // True once the ReaderThread has ended because the line is gone (cable pulled): nothing more arrives.
     bool LineLost() const { return lineLost_.load(); }
+
+protected:
+    platform::Event* InterruptSignal() const { return interrupt_; }
 
 private:
     int Attempt();
@@ -75,6 +83,7 @@ private:
     std::mutex receiveLock_;
     std::thread readerThread_;
     std::function<void()> receiveCallback_;
+    platform::Event* interrupt_ = nullptr;
     CWDataQueue ReceiveQueue;
     CWDataQueue SendQueue;
 };

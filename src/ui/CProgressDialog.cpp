@@ -29,7 +29,11 @@ CProgressDialog::CProgressDialog(QWidget* parent)
     percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setGeometry(du.Rect(69, 25, 50, 14));
-    cancel_->setDefault(true);
+    // Only a deliberate 中断 (a click, Alt+A) or Escape cancels a transfer: Enter or Space pressed out of
+    // habit must not end it, so the button is neither the default nor takes the keyboard focus.
+    cancel_->setAutoDefault(false);
+    cancel_->setDefault(false);
+    cancel_->setFocusPolicy(Qt::NoFocus);
     connect(cancel_, &QPushButton::clicked, this, &CProgressDialog::reject);
     SetProgress(0);
 }

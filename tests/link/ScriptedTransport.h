@@ -19,8 +19,10 @@ inline Bytes B(std::string_view s) {
     return Bytes(s.begin(), s.end());
 }
 
-// A channel in virtual time: each Read takes the next scripted chunk (or result), and a peer may answer
-// each write with chunks of its own. A Read with nothing due passes its whole time-out on the MockClock.
+// A channel in virtual time: each Read takes the next scripted chunk (or result), as much of it as the
+// buffer holds, and a peer may answer each write with chunks of its own. A Read with nothing due passes its
+// whole time-out on the MockClock. A chunk scripted with no due time is the answer to whatever is asked
+// next; one with a due time has arrived once that time has come, and DiscardInput drops it then.
 class ScriptedTransport : public LinkTransport {
 public:
     struct Step {
@@ -52,26 +54,43 @@ public:
             clock_.Advance(timeoutMs);
             return 5;
         }
-        Step step = std::move(reads.front());
-        reads.pop_front();
+        Step& step = reads.front();
         clock_.Advance(std::max<std::int64_t>(step.dueMs - clock_.NowMs(), 0));
         if (step.result != 0) {
+            const int result = step.result;
+            reads.pop_front();
             count = 0;
-            return step.result;
+            return result;
         }
         count = std::min(count, static_cast<int>(step.chunk.size()));
         std::memcpy(buffer, step.chunk.data(), static_cast<std::size_t>(count));
+        step.chunk.erase(step.chunk.begin(), step.chunk.begin() + count);
+        if (step.chunk.empty()) {
+            reads.pop_front();
+        } else {
+            step.dueMs = std::max<std::int64_t>(step.dueMs, 1); // the rest has arrived already
+        }
         return 0;
+    }
+    void DiscardInput() override {
+        ++discards;
+        while (!reads.empty() && reads.front().dueMs != 0 && reads.front().dueMs <= clock_.NowMs()) {
+            reads.pop_front();
+        }
     }
     int WriteBytes(int count, const std::uint8_t* bytes) override {
         if (!isOpen) {
             return 3;
         }
         writes.emplace_back(bytes, bytes + count);
+        writeTimes.push_back(clock_.NowMs());
         if (peer && !lineLost) {
             for (auto& step : peer(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)))) {
                 reads.push_back(std::move(step));
             }
+        }
+        if (onWrite) {
+            onWrite(writes.back());
         }
         return 0;
     }
@@ -100,13 +119,17 @@ public:
 
     std::deque<Step> reads;
     std::vector<Bytes> writes;
+    std::vector<std::int64_t> writeTimes; // when each write went out, on the MockClock
     Peer peer;
+    // Called after each write has gone out (and the peer has answered it), with what was written.
+    std::function<void(const Bytes&)> onWrite;
     int findResult = 9;
     std::string foundName = "/dev/ttyACM0";
     std::string openedName;
     int openResult = 0;
     int openCalls = 0;
     int readCalls = 0;
+    int discards = 0;
     int closeCalls = 0;
     bool isOpen = false;
     bool lineLost = false;
@@ -123,6 +146,7 @@ public:
     int FindDevicePort(std::string& name) override { return to_.FindDevicePort(name); }
     int Open(const std::string& name) override { return to_.Open(name); }
     int Read(int& count, std::uint8_t* buffer, int timeoutMs) override { return to_.Read(count, buffer, timeoutMs); }
+    void DiscardInput() override { to_.DiscardInput(); }
     int WriteBytes(int count, const std::uint8_t* bytes) override { return to_.WriteBytes(count, bytes); }
     int WriteText(std::string_view text) override { return to_.WriteText(text); }
     int ClosePort() override { return to_.ClosePort(); }

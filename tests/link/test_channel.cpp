@@ -138,7 +138,7 @@ TEST(Channel, WritesGoOutWholeAndInOrder) {
     EXPECT_EQ(c.ClosePort(), 0);
 }
 
-TEST(Channel, QuietLineEndsAChunkAndOneReadTakesOneChunk) {
+TEST(Channel, AReadTakesEverythingThatArrivedAndLeavesNothingBehind) {
     Line line;
     CUtiCtrl c;
     ASSERT_EQ(c.Open(line.path()), 0);
@@ -154,28 +154,29 @@ TEST(Channel, QuietLineEndsAChunkAndOneReadTakesOneChunk) {
     }
     EXPECT_EQ(ReadString(c, 255, 3000, &r), "!!restart\r\n");
 
-    // Two bursts further apart are two chunks, delivered in order, one per signal.
+    // Two bursts further apart are two chunks, and both were signalled before the read: one read takes
+    // both, and the signal left over from the second does not pass for more.
     line.Send("one");
     std::this_thread::sleep_for(100ms);
     line.Send("two");
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(ReadString(c, 255, 3000, &r), "one");
-    EXPECT_EQ(ReadString(c, 255, 50, &r), ""); // the second signal was merged into the first
+    EXPECT_EQ(ReadString(c, 255, 3000, &r), "onetwo");
+    EXPECT_EQ(ReadString(c, 255, 50, &r), "");
     EXPECT_EQ(r, 5);
-    std::uint8_t buf[8] = {};
-    int count = 8;
-    EXPECT_EQ(c.ReadQueued(count, buf), 0);
-    EXPECT_EQ(std::string(buf, buf + count), "two");
-    count = 8;
-    EXPECT_EQ(c.ReadQueued(count, buf), 3);
-    EXPECT_EQ(count, 0);
 
-    // A chunk larger than the caller's buffer: the rest stays for the next call.
+    // More than the caller's buffer holds: the rest comes with the next read, at once.
     line.Send("0123456789");
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(ReadString(c, 4, 3000, &r), "0123");
-    count = 8;
-    EXPECT_EQ(c.ReadQueued(count, buf), 0);
-    EXPECT_EQ(std::string(buf, buf + count), "456789");
+    EXPECT_EQ(ReadString(c, 255, 0, &r), "456789");
+    EXPECT_EQ(r, 0);
+
+    // Discarded input is gone.
+    line.Send("stale");
+    std::this_thread::sleep_for(100ms);
+    c.DiscardInput();
+    EXPECT_EQ(ReadString(c, 255, 50, &r), "");
+    EXPECT_EQ(r, 5);
     EXPECT_EQ(c.ClosePort(), 0);
 }
 
@@ -230,6 +231,14 @@ TEST(Channel, APortHeldByAnotherProgramIsRefusedAfterTwoAttempts) {
     EXPECT_EQ(other.Open(line.path()), 1);
     EXPECT_EQ(clock.NowMs() - start, 5000); // the pause between the two attempts
     EXPECT_FALSE(other.IsOpen());
+    // A stop or a cancel ends the pause before the second attempt.
+    platform::Event stopping(platform::Event::Mode::Manual);
+    stopping.Set();
+    other.SetStopSignal(&stopping);
+    const auto stopped = clock.NowMs();
+    EXPECT_EQ(other.Open(line.path()), 1);
+    EXPECT_EQ(clock.NowMs() - stopped, 0);
+    other.SetStopSignal(nullptr);
     EXPECT_EQ(holder.OpenPort(line.path()), 0); // an open channel is closed and opened again
     EXPECT_EQ(holder.ClosePort(), 0);
     // Closed, the port is free again for an ordinary user: the tty is no longer exclusive.

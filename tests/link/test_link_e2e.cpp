@@ -212,6 +212,17 @@ TEST_F(EndToEnd, MisbehavingTerminals) {
          LinkResult::WrongAnswer,
          Session(kDown, 3)},
         {"upload frame 3 refused", {.refuseFrame = 3}, kUp, LinkResult::FrameRefused, Session(kUp, 3)},
+        // The answer to frame 117 split or doubled is never taken for the answer to frame 118.
+        {"the answer to upload frame 117 in two bursts, frame 118 refused",
+         {.refuseFrame = 118, .splitFrame = 117},
+         kUp,
+         LinkResult::FrameRefused,
+         Session(kUp, 118)},
+        {"the answer to upload frame 117 twice, frame 118 refused",
+         {.refuseFrame = 118, .doubleAnswer = 117},
+         kUp,
+         LinkResult::FrameRefused,
+         Session(kUp, 118)},
         {"upload frame 3 refused, saying more follows",
          {.refuseFrame = 3, .refusalFlagged = true},
          kUp,
@@ -236,6 +247,54 @@ TEST_F(EndToEnd, MisbehavingTerminals) {
         EXPECT_EQ(Transfer(c.direction, &image), c.expected);
         ExpectLinkGone();
         EXPECT_EQ(sim->Session(), c.session);
+    }
+}
+
+TEST_F(EndToEnd, AnswersSplitOrJoinedOnTheLineChangeNothing) {
+    DeviceImage image = RandomImage(16);
+    struct {
+        const char* what;
+        TermSimOptions options;
+        int direction;
+    } cases[] = {
+        {"download frame 3 in two bursts half a second apart",
+         {.splitFrame = 3, .splitGapMs = 500},
+         CTransferLink::kDownload},
+        {"download frame 3 twice", {.doubleAnswer = 3}, CTransferLink::kDownload},
+        {"every answer in two bursts", {.bursts = 2, .burstGapMs = 25}, CTransferLink::kUpload},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StartTerminal(c.options, &image);
+        EXPECT_EQ(Transfer(c.direction, &image), 0);
+        if (c.direction == CTransferLink::kDownload) {
+            EXPECT_EQ(downloaded, image);
+        }
+        ExpectLinkGone();
+        EXPECT_EQ(sim->Session(), Session(c.direction, 118));
+        EXPECT_EQ(sim->Image(), std::vector<std::uint8_t>(image.begin(), image.end()));
+    }
+}
+
+TEST_F(EndToEnd, TheWakeUpFindsAnOkThatComesInPiecesOrAfterALongLine) {
+    struct {
+        const char* what;
+        TermSimOptions options;
+    } cases[] = {
+        {"the echo, the line end and the OK in separate bursts", {.bursts = 3, .burstGapMs = 25, .echo = true}},
+        {"a line longer than a read before the OK", {.longLine = 5000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StartTerminal(c.options);
+        CTransferLink link;
+        link.SetPortOverride(sim->DevicePath());
+        EXPECT_EQ(link.Prepare(), 0);
+        link.StopLink();
+        ExpectLinkGone();
+        EXPECT_EQ(sim->Session(), (Names{"AT", "AT*S", "FT_START", "DEL", "END"}));
     }
 }
 

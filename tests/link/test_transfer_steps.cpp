@@ -84,6 +84,7 @@ protected:
     void PrepareTerminal() {
         ASSERT_EQ(link->Prepare(), 0);
         transport->writes.clear();
+        transport->writeTimes.clear();
     }
 
     std::vector<int> ProgressValues() {
@@ -143,6 +144,9 @@ TEST_F(TransferSteps, PreparationSendsTheCommandsWithTheirPauses) {
     ASSERT_EQ(link->Prepare(), 0);
     std::vector<Bytes> expected = {B("AT\r"), B("AT*S\r"), Framed("FT_START\r\n"), Framed("DEL<**ack**>\r\n")};
     EXPECT_EQ(transport->writes, expected);
+    // AT after two seconds; AT*S and FT_START as soon as each answer is there; DEL a second after FT_START.
+    EXPECT_EQ(transport->writeTimes,
+              (std::vector<std::int64_t>{start + 2000, start + 2000, start + 2000, start + 3000}));
     ASSERT_EQ(hookTimes.size(), 2u);
     EXPECT_EQ(hookTimes[0] - start, 1000); // the preparing notice after the first second
     EXPECT_EQ(hookTimes[1] - start, 2000); // closed when the terminal has answered
@@ -179,14 +183,53 @@ TEST_F(TransferSteps, WakeUpEndsAtOnceWhenTheCableIsPulled) {
     EXPECT_EQ(clock.NowMs() - start, 2000) << "only the two pauses before the wake-up";
 }
 
-TEST_F(TransferSteps, ACancelDuringTheWakeUpEndsThePreparation) {
-    link->SetPreparingHooks([this] { link->Cancel(); }, {}); // as the command line's Ctrl+C does meanwhile
-    const auto start = clock.NowMs();
+TEST_F(TransferSteps, ACancelEndsThePreparationAtOnceAndNothingIsErased) {
+    // The command line's Ctrl+C comes at any moment of the preparation, from another thread; here it comes
+    // as the program reaches a step. Whatever is running then ends at once, and "DEL" never goes out.
+    struct {
+        const char* what;
+        bool atNotice;       // as the preparing notice shows, in the pause before the wake-up
+        std::string atWrite; // as this command has gone out
+        std::int64_t elapsed;
+        std::vector<Bytes> writes;
+    } cases[] = {
+        {"before the wake-up", true, "", 1000, {}},
+        {"during the wake-up", false, "AT", 2000, {B("AT\r")}},
+        {"before DEL", false, "FT_START", 2000, {B("AT\r"), B("AT*S\r"), Framed("FT_START\r\n")}},
+    };
+    for (const auto& c : cases) {
+        transport->writes.clear();
+        transport->reads.clear();
+        Terminal(c.atWrite == "AT" ? TermSimOptions{.wakeNever = true} : TermSimOptions{});
+        link->SetPreparingHooks(c.atNotice ? std::function<void()>([this] { link->Cancel(); }) : nullptr, {});
+        transport->onWrite = [&](const Bytes&) {
+            if (!c.atWrite.empty() && terminal->Session().back() == c.atWrite) {
+                link->Cancel();
+            }
+        };
+        const auto start = clock.NowMs();
+        EXPECT_EQ(link->StartTransfer(CTransferLink::kUpload, [](DeviceImage&) { return 0; }), LinkResult::Cancelled)
+            << c.what;
+        EXPECT_EQ(clock.NowMs() - start, c.elapsed) << c.what;
+        EXPECT_FALSE(link->Busy()) << c.what;
+        EXPECT_EQ(transport->writes, c.writes) << c.what;
+        const auto stopped = clock.NowMs();
+        link->StopLink();
+        EXPECT_EQ(clock.NowMs() - stopped, 500) << c.what << ": the port closes 500 ms after the EndFrame";
+        EXPECT_EQ(transport->writes.back(), kEndFrame) << c.what;
+        EXPECT_FALSE(transport->isOpen) << c.what;
+        transport->onWrite = nullptr;
+    }
+}
+
+TEST_F(TransferSteps, APortThatDidNotOpenAfterACancelIsACancel) {
+    // The channel's pause before its second attempt ends on the cancel; the port then stays closed.
+    transport->openResult = 1;
+    link->Cancel();
     EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::Cancelled);
-    EXPECT_EQ(clock.NowMs() - start, 2000) << "only the two pauses before the wake-up";
-    EXPECT_FALSE(link->Busy());
     link->StopLink();
-    EXPECT_EQ(transport->closeCalls, 1);
+    EXPECT_EQ(link->StartTransfer(CTransferLink::kDownload), LinkResult::PortOpenFailed) << "StopLink ends the cancel";
+    link->StopLink();
 }
 
 TEST_F(TransferSteps, PhonebookRequestAnswers) {
@@ -240,9 +283,9 @@ TEST_F(TransferSteps, ReceiveDataFrameTestsLengthAndChecksum) {
         {"a good frame", good, false, 0},
         {"the answer frame and a good frame", Concat(Answer("OK\r\n"), good), true, 0},
         {"a wrong checksum", DataFrame(true, block, true), false, LinkResult::WrongAnswer},
-        {"a byte after the closing flag", trailing, false, LinkResult::WrongAnswer},
+        {"a stray byte after the closing flag, which is no part of the frame", trailing, false, 0},
         {"a length that does not match", shortLength, false, LinkResult::WrongAnswer},
-        {"no closing flag", truncated, false, LinkResult::WrongAnswer},
+        {"a frame never whole", truncated, false, LinkResult::NoAnswer},
         {"REJ as the answer", Answer("REJ\r\n"), true, LinkResult::RequestRefused},
         {"ERROR as the answer", Answer("ERROR\r\n"), true, LinkResult::RequestRefused},
         // Where a data frame was expected: only a whole block with more to follow is data.
@@ -265,14 +308,14 @@ TEST_F(TransferSteps, ReceiveDataFrameTestsLengthAndChecksum) {
         // Where the next payload goes: after the good frames, or back at the start after a failed test.
         transport->reads = {{DataFrame(true, Bytes(1024, 2))}};
         ASSERT_EQ(link->ReceiveDataFrame("ACK\r\n", false), 0);
-        int at = r == 0 ? 2048 : (r == LinkResult::RequestRefused ? 1024 : 0);
+        int at = r == 0 ? 2048 : (r == LinkResult::RequestRefused || r == LinkResult::NoAnswer ? 1024 : 0);
         EXPECT_EQ(link->Image()[static_cast<std::size_t>(at)], 2) << c.what;
         link->Image().fill(0);
         transport->reads = {{DataFrame(false, Bytes(1024, 3))}};
         link->ReceiveDataFrame("ACK\r\n", false); // a last frame that does not end the image: back to 0
         EXPECT_EQ(transport->reads.size(), 0u);
     }
-    // A signal without data and a silent terminal keep their codes.
+    // A channel that is not open and a silent terminal keep their codes.
     transport->reads = {{{}, 4}};
     EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::WrongAnswer);
     EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::NoAnswer);
@@ -309,6 +352,12 @@ TEST_F(TransferSteps, DownloadReceivesTheWholeImage) {
     EXPECT_EQ(transport->writes[0], Framed("GET_FILE<?pdata.bin>\r\n"));
     EXPECT_EQ(transport->writes[117], Framed("ACK\r\n")); // no ACK after the last frame
     EXPECT_EQ(clock.NowMs() - start, 117 * 10);
+    // Pause for pause: the request at once, each ACK 10 ms after the one before.
+    ASSERT_EQ(transport->writeTimes.size(), 118u);
+    EXPECT_EQ(transport->writeTimes[0], start);
+    for (std::size_t k = 1; k < 118; ++k) {
+        EXPECT_EQ(transport->writeTimes[k] - transport->writeTimes[k - 1], 10) << k;
+    }
     std::vector<int> progress = ProgressValues();
     ASSERT_EQ(progress.size(), 120u);
     EXPECT_EQ(progress[0], 0);
@@ -331,8 +380,7 @@ TEST_F(TransferSteps, DownloadFailures) {
         {"silent after the request", {.stallAfterFrame = 1}, LinkResult::NoAnswer},
         {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::NoAnswer},
         {"the line gone after frame 1", {.vanishAfterFrame = 1}, LinkResult::NoAnswer},
-        {"frame 3 in two bursts", {.splitFrame = 3}, LinkResult::WrongAnswer},
-        {"frame 1 in two bursts", {.splitFrame = 1}, LinkResult::NoAnswer},
+        {"frame 3 never whole", {.splitFrame = 3, .splitGapMs = 1000, .stallAfterFrame = 3}, LinkResult::NoAnswer},
         {"frame 3 late", {.lateFrame = 3}, LinkResult::NoAnswer},
         {"frame 3 only a little late", {.lateFrame = 3, .lateMs = 2900}, LinkResult::Success},
     };
@@ -346,11 +394,108 @@ TEST_F(TransferSteps, DownloadFailures) {
     }
 }
 
+TEST_F(TransferSteps, HoweverThePortSplitsOrJoinsTheAnswersTheTransfersSucceed) {
+    // A real port hands over bytes as they come: an answer in several bursts, a long line before the OK, a
+    // data frame split across a second, the same answer twice. None of it changes what moves.
+    DeviceImage image = RandomImage(4);
+    struct {
+        const char* what;
+        TermSimOptions options;
+    } cases[] = {
+        {"every answer in three bursts", {.bursts = 3}},
+        {"every answer byte by byte, with the echo", {.bursts = 64, .burstGapMs = 1, .echo = true}},
+        {"the echo, the line end and the OK in separate bursts", {.bursts = 3, .echo = true}},
+        {"a long line before the OK", {.longLine = 300}},
+        {"a very long line before the OK", {.longLine = 70000}},
+        {"frame 1 in two bursts a second apart", {.splitFrame = 1, .splitGapMs = 1000}},
+        {"frame 3 in two bursts a second apart", {.splitFrame = 3, .splitGapMs = 1000}},
+        {"frame 117 in two bursts", {.splitFrame = 117}},
+        {"frame 118 in two bursts", {.splitFrame = 118}},
+        {"frame 1 twice", {.doubleAnswer = 1}},
+        {"frame 3 twice", {.doubleAnswer = 3}},
+        {"frame 118 twice", {.doubleAnswer = 118}},
+        {"frame 3 only a little late", {.lateFrame = 3, .lateMs = 2900}},
+    };
+    for (const auto& c : cases) {
+        transport->reads.clear();
+        Terminal(c.options, &image);
+        PrepareTerminal();
+        link->Image().fill(0);
+        EXPECT_EQ(link->RunDownload(), 0) << c.what;
+        EXPECT_EQ(link->Image(), image) << c.what;
+        link->StopLink();
+
+        auto& term = Terminal(c.options);
+        PrepareTerminal();
+        link->Image() = image;
+        EXPECT_EQ(link->RunUpload(), 0) << c.what;
+        EXPECT_EQ(Bytes(term.Image().begin(), term.Image().end()), Bytes(image.begin(), image.end())) << c.what;
+        link->StopLink();
+        EXPECT_EQ(term.Violations(), std::vector<std::string>{}) << c.what;
+    }
+}
+
+TEST_F(TransferSteps, ARefusedLastFrameFailsTheUploadWhateverCameBeforeIt) {
+    // The answer to frame 117 split or doubled must not be taken for the answer to frame 118.
+    struct {
+        const char* what;
+        TermSimOptions options;
+        int expected;
+    } cases[] = {
+        {"frame 118 refused", {.refuseFrame = 118}, LinkResult::FrameRefused},
+        {"the answer to 117 in two bursts, 118 refused",
+         {.refuseFrame = 118, .splitFrame = 117},
+         LinkResult::FrameRefused},
+        {"the answer to 117 in two bursts a second apart, 118 refused",
+         {.refuseFrame = 118, .splitFrame = 117, .splitGapMs = 1000},
+         LinkResult::FrameRefused},
+        {"the answer to 117 twice, 118 refused", {.refuseFrame = 118, .doubleAnswer = 117}, LinkResult::FrameRefused},
+        {"every answer in bursts, 118 refused", {.refuseFrame = 118, .bursts = 4}, LinkResult::FrameRefused},
+        {"the answer to 118 late", {.lateFrame = 118}, LinkResult::NoAnswer},
+    };
+    for (const auto& c : cases) {
+        transport->reads.clear();
+        auto& term = Terminal(c.options);
+        PrepareTerminal();
+        EXPECT_EQ(link->RunUpload(), c.expected) << c.what;
+        EXPECT_EQ(transport->writes.size(), 119u) << c.what << ": the announcement and every frame";
+        EXPECT_EQ(term.Violations(), std::vector<std::string>{}) << c.what;
+        link->StopLink();
+    }
+}
+
+TEST_F(TransferSteps, AFrameNotWholeThreeSecondsAfterItsFirstByteIsNoAnswer) {
+    transport->isOpen = true;
+    const Bytes frame = DataFrame(true, Bytes(1024, 6));
+    const Bytes head(frame.begin(), frame.begin() + 10);
+    const Bytes tail(frame.begin() + 10, frame.end());
+    struct {
+        const char* what;
+        std::int64_t firstByteAt; // after the request
+        std::int64_t restAt;      // after the first byte
+        int expected;
+    } cases[] = {
+        {"begun at once, whole after 2.9 s", 1, 2900, 0},
+        {"begun after 2.9 s, whole 2.9 s later", 2900, 2900, 0},
+        {"begun at once, not whole after 3 s", 1, 3100, LinkResult::NoAnswer},
+        {"not begun within 3 s", 3100, 0, LinkResult::NoAnswer},
+    };
+    for (const auto& c : cases) {
+        const auto now = clock.NowMs();
+        transport->reads = {{head, 0, now + c.firstByteAt}, {tail, 0, now + c.firstByteAt + c.restAt}};
+        EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), c.expected) << c.what;
+        link->StopLink();
+        transport->isOpen = true;
+    }
+}
+
 TEST_F(TransferSteps, DownloadCancelledAfterTheCurrentFrame) {
     Terminal({});
     PrepareTerminal();
-    link->Cancel(); // noticed after the first frame, and reported as a cancel
+    link->Cancel(); // before the file was asked for: it is not asked for
     EXPECT_EQ(link->RunDownload(), LinkResult::Cancelled);
+    EXPECT_TRUE(transport->writes.empty());
+    link->StopLink();
 
     Terminal({});
     PrepareTerminal();
@@ -405,6 +550,14 @@ TEST_F(TransferSteps, UploadSendsTheImageInFrames) {
         EXPECT_EQ(c->bytes[3], k < 118 ? 1 : 0) << k;
     }
     EXPECT_EQ(clock.NowMs() - start, 2000 + 118 * 20);
+    // Pause for pause: the announcement after a second, the first frame a second later, each next frame 20 ms
+    // after the one before.
+    ASSERT_EQ(transport->writeTimes.size(), 119u);
+    EXPECT_EQ(transport->writeTimes[0] - start, 1000);
+    EXPECT_EQ(transport->writeTimes[1] - start, 2000);
+    for (std::size_t k = 2; k < 119; ++k) {
+        EXPECT_EQ(transport->writeTimes[k] - transport->writeTimes[k - 1], 20) << k;
+    }
     std::vector<int> progress = ProgressValues();
     ASSERT_EQ(progress.size(), 119u);
     EXPECT_EQ(progress[0], 0);
@@ -421,12 +574,14 @@ TEST_F(TransferSteps, UploadAnswers) {
     } cases[] = {
         {"the announcement refused", {{Answer("REJ\r\n")}}, LinkResult::NoAnswer},
         {"the announcement unanswered", {}, LinkResult::NoAnswer},
-        {"a short answer counts as acceptance, then REJ",
-         {{Answer("OK\r\n")}, {Bytes{0x7E, 0x0F, 0x03, 0xA0, 0x00, 0x00, 0x00}}, {Answer("REJ\r\n")}},
-         LinkResult::FrameRefused},
+        {"an answer that is no frame", {{Answer("OK\r\n")}, {B("OK\r\n")}}, LinkResult::NoAnswer},
+        {"an empty answer frame", {{Answer("OK\r\n")}, {Answer("")}}, LinkResult::WrongAnswer},
+        {"an answer frame with a wrong checksum",
+         {{Answer("OK\r\n")}, {DataFrame(false, B("OK\r\n"), true)}},
+         LinkResult::WrongAnswer},
         {"ERROR to the first frame", {{Answer("OK\r\n")}, {Answer("ERROR\r\n")}}, LinkResult::FrameRefused},
         {"no answer to the second frame", {{Answer("OK\r\n")}, {Answer("OK\r\n")}}, LinkResult::NoAnswer},
-        {"a signal without data", {{Answer("OK\r\n")}, {{}, 4}}, LinkResult::NoAnswer},
+        {"the channel closed", {{Answer("OK\r\n")}, {{}, 4}}, LinkResult::NoAnswer},
     };
     transport->isOpen = true;
     for (const auto& c : cases) {
@@ -462,9 +617,10 @@ TEST_F(TransferSteps, UploadAgainstMisbehavingTerminals) {
 TEST_F(TransferSteps, UploadCancelled) {
     Terminal({});
     PrepareTerminal();
-    link->Cancel();
+    link->Cancel(); // before the announcement: nothing is announced
     EXPECT_EQ(link->RunUpload(), LinkResult::Cancelled);
-    EXPECT_EQ(transport->writes.size(), 1u); // announced, no frame sent
+    EXPECT_TRUE(transport->writes.empty());
+    link->StopLink();
 
     Terminal({});
     PrepareTerminal();
@@ -583,9 +739,15 @@ TEST_F(TransferSteps, StopLinkEndsTheWorkersPauseAtOnce) {
         {"an upload, before its announcement", CTransferLink::kUpload, {}},
         {"a download, before an ACK", CTransferLink::kDownload, {Framed("GET_FILE<?pdata.bin>\r\n")}},
     };
-    clock.Hold(true); // a pause ends only when the worker is stopped
+    // From the end of the preparation, a pause ends only when the worker is stopped.
+    transport->onWrite = [this](const Bytes&) {
+        if (terminal->Session().back() == "DEL") {
+            clock.Hold(true);
+        }
+    };
     int held = 0;
     for (const auto& c : cases) {
+        clock.Hold(false);
         Terminal({});
         transport->writes.clear();
         std::atomic<int> endValue{-1};
@@ -657,7 +819,12 @@ TEST_F(TransferSteps, StopLinkOnAPortThatNeverOpened) {
 
 TEST_F(TransferSteps, DestroyedWhileATransferRunsLeavesNothingBehind) {
     Terminal({});
-    clock.Hold(true); // the worker stays in its pause before the next ACK until it is stopped
+    // From the end of the preparation, the worker stays in its pause before the next ACK until it is stopped.
+    transport->onWrite = [this](const Bytes&) {
+        if (terminal->Session().back() == "DEL") {
+            clock.Hold(true);
+        }
+    };
     const int threads = ThreadCount();
     std::atomic<bool> destroying{false};
     std::atomic<int> lateReports{0};

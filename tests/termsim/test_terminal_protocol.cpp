@@ -191,7 +191,7 @@ TEST_F(Terminal, AFrameCanComeLateOrInTwoBursts) {
     auto split = t.Feed(Framed("ACK\r\n"));
     ASSERT_EQ(split.size(), 2u);
     EXPECT_EQ(split[0].delayMs, 0);
-    EXPECT_EQ(split[1].delayMs, TerminalProtocol::kSplitGapMs);
+    EXPECT_EQ(split[1].delayMs, TermSimOptions{}.splitGapMs);
     Bytes whole = split[0].bytes;
     whole.insert(whole.end(), split[1].bytes.begin(), split[1].bytes.end());
     EXPECT_EQ(whole, TerminalProtocol::Frame(true, Bytes(1024, 0)));

@@ -218,6 +218,43 @@ TEST_F(TransferTest, AnUploadRestartsTheTerminalOnceTheMessageIsClosed) {
     EXPECT_EQ(sim->Image(), std::vector<std::uint8_t>(expected->begin(), expected->end()));
 }
 
+TEST_F(TransferTest, AnUploadWhoseLastFrameIsRefusedFailsAndNothingRestartsTheTerminal) {
+    // The answer to frame 117 comes in two bursts, and the terminal refuses frame 118: its phonebook was
+    // never replaced, whatever came before.
+    TermSimOptions options;
+    options.splitFrame = 117;
+    options.refuseFrame = 118;
+    Start(options);
+    document->Store().AddEntry(Entry(1, "\xB1"));
+    MessageService::QueueAnswer(Answer::Ok);
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::UploadFailedCaption, Ids::UploadFailedText}}));
+    EXPECT_EQ(sim->Session(), WholeSession(false)) << "no restart after the failure";
+    EXPECT_EQ(sim->Violations(), Names{});
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
+TEST_F(TransferTest, CancellingAnUploadBeforeItsAnnouncementAnnouncesNothing) {
+    Start({});
+    document->Store().AddEntry(Entry(1, "\xB1"));
+    MessageService::QueueAnswer(Answer::Ok);
+    QueueProgress(0); // 中断 as soon as the dialog shows, in the pause before the announcement
+    view->OnCommand(Cmd::Upload);
+    QElapsedTimer waited;
+    waited.start();
+    while (!Transfer().Idle() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::UploadCancelledCaption, Ids::UploadCancelledText}}));
+    EXPECT_EQ(sim->Session(), (Names{"AT", "AT*S", "FT_START", "DEL", "END"}));
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
 TEST_F(TransferTest, AnEmptyPhonebookIsNotUploaded) {
     Start({});
     view->OnCommand(Cmd::Upload);
@@ -411,9 +448,13 @@ TEST(ProgressDialog, ShowsThePercentOfTheImage) {
     }
     dialog.show();
     dialog.close(); // the close box does nothing
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(&dialog, key); // keys pressed out of habit do nothing either
+        QTest::keyClick(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton")), key);
+    }
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(cancelled);
-    dialog.reject(); // Escape: the transfer is cancelled
+    QTest::keyClick(&dialog, Qt::Key_Escape); // Escape: the transfer is cancelled
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(dialog.isVisible());
     dialog.Prepare(QStringLiteral("y"), {});

@@ -124,7 +124,29 @@ std::vector<TerminalProtocol::Reply> TerminalProtocol::Feed(std::span<const std:
             }
         }
     }
+    InBursts(out);
     return out;
+}
+
+void TerminalProtocol::InBursts(std::vector<Reply>& out) const {
+    if (options_.bursts < 2) {
+        return;
+    }
+    std::vector<Reply> pieces;
+    for (Reply& reply : out) {
+        const std::size_t n = reply.bytes.size();
+        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(options_.bursts), n);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto from = reply.bytes.begin() + static_cast<std::ptrdiff_t>(n * i / count);
+            const auto to = reply.bytes.begin() + static_cast<std::ptrdiff_t>(n * (i + 1) / count);
+            // Delays count from when the bytes that caused the reply came: each piece a gap after the last.
+            pieces.push_back({std::vector<std::uint8_t>(from, to),
+                              reply.delayMs + static_cast<int>(i) * options_.burstGapMs,
+                              reply.vanish && i + 1 == count});
+        }
+    }
+    Log("   (the replies go in " + std::to_string(options_.bursts) + " bursts each)");
+    out = std::move(pieces);
 }
 
 void TerminalProtocol::Answer(const std::string& text, std::vector<Reply>& out) {
@@ -153,7 +175,14 @@ void TerminalProtocol::HandleLine(const std::string& line, std::vector<Reply>& o
         return;
     }
     Log("<- " + Readable(Bytes(line)));
-    auto send = [&](const std::string& text, int delayMs = 0) {
+    if (options_.echo) {
+        Log("-> " + Readable(Bytes(line)) + " (echo)");
+        out.push_back({std::vector<std::uint8_t>(line.begin(), line.end()), 0, false});
+    }
+    auto send = [&](std::string text, int delayMs = 0) {
+        if (options_.echo) {
+            text = "\r\n" + text; // as a modem with echo on answers
+        }
         Log("-> " + Readable(Bytes(text)) + (delayMs > 0 ? " after " + std::to_string(delayMs) + " ms" : ""));
         out.push_back({std::vector<std::uint8_t>(text.begin(), text.end()), delayMs, false});
     };
@@ -165,6 +194,8 @@ void TerminalProtocol::HandleLine(const std::string& line, std::vector<Reply>& o
             Log("   (never answering the wake-up)");
         } else if (restarting && options_.restartSilent) {
             Log("   (not answering the restart's wake-up)");
+        } else if (options_.longLine > 0) {
+            send(std::string(static_cast<std::size_t>(options_.longLine), 'x') + "\r\nOK\r\n", options_.wakeDelayMs);
         } else {
             send("OK\r\n", options_.wakeDelayMs);
         }
@@ -381,8 +412,14 @@ void TerminalProtocol::HandleUploadFrame(bool moreFollows, std::span<const std::
     AfterFrame(k, out);
 }
 
-// The last reply (frame k, or the answer to it) goes late or in two bursts, when asked.
+// The last reply (frame k, or the answer to it) goes twice, late or in two bursts, when asked.
 void TerminalProtocol::Misbehave(int k, std::vector<Reply>& out) {
+    if (options_.doubleAnswer == k) {
+        Log("   frame " + std::to_string(k) + " goes twice");
+        auto& bytes = out.back().bytes;
+        const std::vector<std::uint8_t> once = bytes;
+        bytes.insert(bytes.end(), once.begin(), once.end());
+    }
     if (options_.lateFrame == k) {
         Log("   frame " + std::to_string(k) + " goes " + std::to_string(options_.lateMs) + " ms late");
         out.back().delayMs += options_.lateMs;
@@ -391,7 +428,7 @@ void TerminalProtocol::Misbehave(int k, std::vector<Reply>& out) {
         Log("   frame " + std::to_string(k) + " goes in two bursts");
         auto& whole = out.back().bytes;
         const auto middle = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
-        Reply second{std::vector<std::uint8_t>(middle, whole.end()), kSplitGapMs, false};
+        Reply second{std::vector<std::uint8_t>(middle, whole.end()), out.back().delayMs + options_.splitGapMs, false};
         whole.erase(middle, whole.end());
         out.push_back(std::move(second));
     }

@@ -18,10 +18,6 @@ public:
     static constexpr std::size_t kImageSize = 120000;
     static constexpr std::size_t kBlock = 1024;
     static constexpr int kFrameCount = 118;
-    // A split answer's second half follows the first this long after: well past the program's 20 ms read
-    // interval, so the program receives two chunks.
-    static constexpr int kSplitGapMs = 60;
-
     struct Reply {
         std::vector<std::uint8_t> bytes;
         int delayMs = 0;     // send only after this long
@@ -57,6 +53,8 @@ private:
     void HandleUploadFrame(bool moreFollows, std::span<const std::uint8_t> payload, std::vector<Reply>& out);
     void SendDataFrame(int k, std::vector<std::uint8_t> prefix, std::vector<Reply>& out);
     void Misbehave(int k, std::vector<Reply>& out);
+    // Cuts every reply into options_.bursts pieces, burstGapMs apart.
+    void InBursts(std::vector<Reply>& out) const;
     void AfterFrame(int k, std::vector<Reply>& out);
     void Answer(const std::string& text, std::vector<Reply>& out);
     // Records a breach of the protocol and answers it "ERROR\r\n" when answer.
