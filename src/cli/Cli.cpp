@@ -5,6 +5,7 @@
 #include "cli/StopSignals.h"
 #include "cli/TransferCommands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -31,14 +32,16 @@ const CliCommand kCommands[] = {
 
 void PrintUsage(std::ostream& stream) {
     stream << "usage: phonebook-cli COMMAND ARGUMENTS\n"
+              "       phonebook-cli COMMAND --help\n"
               "       phonebook-cli --help | --version\n\n";
     for (const CliCommand& command : kCommands) {
         std::string head = std::string(command.name) + " " + command.arguments;
         stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
     }
     stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated.\n"
-              "Ctrl+C, SIGTERM or SIGHUP stop a command cleanly: a transfer is cancelled after the current frame\n"
-              "and the port closed, a restart of the terminal is let finish, and no output file is written.\n"
+              "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"
+              "data moves, then after the current frame) and the port closed, a restart of the terminal is let\n"
+              "finish, a wait for an input file ends, and no output file is written.\n"
               "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n"
               "The manual page phonebook-cli(1) tells more.\n";
 }
@@ -103,6 +106,12 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
             continue;
         }
         const std::vector<std::string> arguments(argv + 2, argv + argc);
+        if (std::any_of(arguments.begin(), arguments.end(),
+                        [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+            out << "usage: phonebook-cli " << command.name << " " << command.arguments << "\n"
+                << command.summary << "\n";
+            return CheckOutput(kCliOk, out, err);
+        }
         if (arguments.size() < command.minArguments || arguments.size() > command.maxArguments) {
             return CommandUsage(command, err);
         }

@@ -11,11 +11,19 @@
 #include <algorithm>
 #include <ostream>
 
+bool ReadInputFile(const std::string& path, std::string& bytes, std::ostream& err) {
+    std::string error;
+    if (platform::ReadWholeFile(path, bytes, error, platform::kDefaultReadLimit, StopSignals::Stopping) !=
+        platform::ReadStatus::Ok) {
+        err << "phonebook-cli: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
 bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err) {
     std::string bytes;
-    std::string error;
-    if (platform::ReadWholeFile(path, bytes, error) != platform::ReadStatus::Ok) {
-        err << "phonebook-cli: " << error << "\n";
+    if (!ReadInputFile(path, bytes, err)) {
         return false;
     }
     int line = 0;
@@ -54,7 +62,8 @@ bool SavePhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostrea
 bool ReadImageFile(const std::string& path, DeviceImage& image, std::ostream& err) {
     std::string bytes;
     std::string error;
-    const platform::ReadStatus status = platform::ReadWholeFile(path, bytes, error, kDeviceImageSize);
+    const platform::ReadStatus status =
+        platform::ReadWholeFile(path, bytes, error, kDeviceImageSize, StopSignals::Stopping);
     if (status == platform::ReadStatus::TooLarge) {
         err << "phonebook-cli: " << path << ": not a terminal phonebook image: larger than its " << kDeviceImageSize
             << " bytes\n";

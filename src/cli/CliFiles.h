@@ -11,6 +11,10 @@
 // Reading and writing the user's files for the subcommands, with messages in plain words on err. Every
 // write replaces its file whole or leaves it as it was. Called on the companion's one thread.
 
+// Reads an input file whole; a stop signal ends the wait for it (a named pipe nobody writes to). False, with
+// the reason on err, when it cannot be read.
+bool ReadInputFile(const std::string& path, std::string& bytes, std::ostream& err);
+
 // Loads the phonebook file into the (empty) store as the program opens it: comma or TAB by the name.
 // False, with the reason and the refused line on err, when the program would refuse it.
 bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err);

@@ -55,12 +55,12 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (!LoadPhonebookFile(bookPath, scratch.store(), err)) {
         return kCliFailed;
     }
-    CCsvFile in;
-    std::string error;
-    if (!in.Open(inPath, &error)) {
-        err << "phonebook-cli: " << error << "\n";
+    std::string inBytes;
+    if (!ReadInputFile(inPath, inBytes, err)) {
         return kCliFailed;
     }
+    CCsvFile in;
+    in.OpenBytes(std::move(inBytes));
     int clashNumber = 0;
     const MergeResult result = MergeCsv(scratch.store(), in, [&](const MergeClash& clash) {
         clashNumber = clash.listed.memoryNumber;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // Lock-free, so safe in a signal handler, and safe to read on any thread whichever thread took the signal.
 std::atomic<int> g_caught{0};
@@ -28,9 +28,10 @@ StopSignals::StopSignals() {
     struct sigaction action {};
     action.sa_handler = Note;
     sigemptyset(&action.sa_mask);
-    // Interrupted system calls restart: the commands look at the note between their steps and in their timed
-    // waits, and a message to the terminal cut short by a signal would be lost.
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a blocking open or read of an input file must end on the signal, and the commands look at
+    // the note there, between their steps and in their timed waits. What must not be cut short retries an
+    // interrupted call itself (the serial port's reader thread, the atomic writes).
+    action.sa_flags = 0;
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         sigaction(kSignals[i], &action, &g_previous[i]);
     }
@@ -57,6 +58,8 @@ const char* StopSignals::Name(int signal) {
         return "SIGTERM";
     case SIGHUP:
         return "SIGHUP";
+    case SIGPIPE:
+        return "SIGPIPE";
     default:
         return "a signal";
     }

@@ -38,7 +38,8 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed) {
 }
 
 // Runs one transfer to its end, showing progress, and stops the link (EndFrame sent, port closed): the
-// LinkResult. A stop signal cancels the transfer after the current frame, or ends the wake-up.
+// LinkResult. A stop signal cancels the transfer: at once until data moves (nothing is erased or announced
+// then), after the current frame once it does.
 int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage& fill, const char* verb,
              std::ostream& err) {
     platform::Event ended(platform::Event::Mode::Manual);
@@ -53,28 +54,25 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
         }
     });
     link.SetPreparingHooks([&] { err << "preparing the terminal (this can take up to a minute)..." << std::endl; }, {});
-    int r = LinkResult::Success;
-    {
-        // The preparation blocks this thread for up to a minute while the terminal wakes up: a watcher turns
-        // a stop signal into the cancel meanwhile, which ends the wake-up.
-        std::jthread watcher([&link](std::stop_token stop) {
-            while (!stop.stop_requested() && !StopSignals::Caught()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+    // The preparation blocks this thread for up to a minute while the terminal wakes up: a watcher turns a
+    // stop signal into the cancel, whatever this thread is doing.
+    std::jthread watcher([&link](std::stop_token stop) {
+        while (!stop.stop_requested()) {
             if (StopSignals::Caught()) {
                 link.Cancel();
+                return;
             }
-        });
-        r = link.StartTransfer(direction, fill);
-    }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    int r = link.StartTransfer(direction, fill);
     if (r == LinkResult::Success) {
-        bool cancelled = false;
+        bool told = false;
         int shown = -1;
         for (;;) {
             bool done = ended.Wait(100);
-            if (StopSignals::Caught() && !cancelled) {
-                link.Cancel();
-                cancelled = true;
+            if (StopSignals::Caught() && !told) {
+                told = true;
                 err << "\nstopping after the current frame..." << std::endl;
             }
             int p = std::min(progress.load(), static_cast<int>(kDeviceImageSize));
@@ -90,6 +88,8 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
         err << '\n';
         r = result;
     }
+    watcher.request_stop();
+    watcher.join();
     link.StopLink();
     return r;
 }
@@ -197,6 +197,11 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << "phonebook-cli: stopped after the upload; the terminal was restarted first\n";
         return kCliFailed;
     }
-    out << "uploaded " << shown << (shown == 1 ? " entry" : " entries") << " from " << a.file << '\n';
+    const std::size_t sent = store.UsedNumbers().count();
+    out << "uploaded " << sent << (sent == 1 ? " entry" : " entries") << " from " << a.file;
+    if (shown != sent) {
+        out << "; the terminal will show " << shown << " of them";
+    }
+    out << '\n';
     return kCliOk;
 }

@@ -132,10 +132,25 @@ bool TakeOverAttributes(int fd, const struct stat& old) {
 
 } // namespace
 
-ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, std::size_t maxBytes) {
+ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, std::size_t maxBytes,
+                         const std::function<bool()>& stopped) {
     bytes.clear();
     error.clear();
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    auto stop = [&] {
+        bytes.clear();
+        error = "stopped while waiting for " + path;
+        return ReadStatus::Stopped;
+    };
+    if (stopped && stopped()) {
+        return stop();
+    }
+    int opened = -1;
+    while ((opened = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+        if (stopped && stopped()) {
+            return stop();
+        }
+    }
+    Descriptor fd(opened);
     if (fd.get() < 0) {
         error = "cannot open " + path + ": " + Reason(errno);
         return ReadStatus::OpenFailed;
@@ -166,6 +181,9 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::strin
         ssize_t n = read(fd.get(), chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) {
+                if (stopped && stopped()) {
+                    return stop();
+                }
                 continue;
             }
             int saved = errno;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,17 @@ enum class ReadStatus {
     OpenFailed, // missing, not permitted, a directory
     ReadFailed, // the file opened but reading it failed part-way
     TooLarge,   // longer than the caller's limit (a device file or a runaway file)
+    Stopped,    // a signal cut short the wait for the file (a named pipe nobody writes) and the caller stopped
 };
 
 // A file larger than this is no phonebook; reading stops there instead of filling the memory.
 inline constexpr std::size_t kDefaultReadLimit = 64u << 20;
 
 // Reads the whole file into bytes. On failure bytes is empty and error says what went wrong, with the path.
+// Opening or reading that a signal interrupts (a named pipe or a slow pipe waits for its writer) goes on,
+// unless stopped says to stop: then the result is Stopped.
 ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
-                         std::size_t maxBytes = kDefaultReadLimit);
+                         std::size_t maxBytes = kDefaultReadLimit, const std::function<bool()>& stopped = {});
 
 // Replaces the file with bytes so that it is either the old file or the whole new one, never a mixture:
 // a temporary file beside it is written fully, synced, and renamed over it. A symbolic link is followed and

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
@@ -44,14 +45,26 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutputAndSucceed) {
     for (const char* word : {"--help", "-h", "help"}) {
         Result help = RunCommand({word});
         EXPECT_EQ(help.status, kCliOk) << word;
-        EXPECT_EQ(
-            help.out.rfind("usage: phonebook-cli COMMAND ARGUMENTS\n       phonebook-cli --help | --version\n", 0), 0u)
+        EXPECT_EQ(help.out.rfind("usage: phonebook-cli COMMAND ARGUMENTS\n       phonebook-cli COMMAND --help\n"
+                                 "       phonebook-cli --help | --version\n",
+                                 0),
+                  0u)
             << help.out;
         for (const char* command : {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT",
                                     "merge BOOK IN OUT", "download [--port PATH] OUT", "upload [--port PATH] IN"}) {
             EXPECT_NE(help.out.find(command), std::string::npos) << command;
         }
         EXPECT_EQ(help.err, "") << word;
+    }
+    // Each command's own usage, whatever else stands on the line; nothing is done.
+    const std::vector<std::vector<std::string>> asked = {
+        {"upload", "--help"}, {"download", "-h"}, {"merge", "a.csv", "--help"}, {"check", "--help", "x", "y", "z"}};
+    for (const auto& words : asked) {
+        Result help = RunCommand(words);
+        EXPECT_EQ(help.status, kCliOk) << words[0];
+        EXPECT_EQ(help.out.rfind("usage: phonebook-cli " + words[0] + " ", 0), 0u) << help.out;
+        EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), 2) << help.out;
+        EXPECT_EQ(help.err, "") << words[0];
     }
 }
 

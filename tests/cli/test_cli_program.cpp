@@ -120,14 +120,41 @@ public:
 
     void Signal(int signal) { kill(pid_, signal); }
 
+    // Stops reading its standard error, as `| head -c 20` does once it has its bytes: the program's next
+    // write there raises SIGPIPE.
+    void CloseStandardError() {
+        close(errFd_);
+        errFd_ = -1;
+        errEnded_ = true;
+    }
+
+    // True once the program has ended within the time-out (its output read meanwhile); false if it still runs.
+    bool EndsWithin(std::chrono::seconds timeout) {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < until) {
+            if (waitpid(pid_, &raw_, WNOHANG) == pid_) {
+                reaped_ = true;
+                return true;
+            }
+            if (!ReadSome(50)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        return false;
+    }
+
     Finished Finish() {
         while (ReadSome(-1)) {
         }
-        int raw = 0;
-        waitpid(pid_, &raw, 0);
+        int raw = raw_;
+        if (!reaped_) {
+            waitpid(pid_, &raw, 0);
+        }
         done_ = true;
         close(outFd_);
-        close(errFd_);
+        if (errFd_ >= 0) {
+            close(errFd_);
+        }
         result_.exited = WIFEXITED(raw);
         result_.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WTERMSIG(raw);
         return result_;
@@ -170,6 +197,8 @@ private:
     bool outEnded_ = false;
     bool errEnded_ = false;
     bool done_ = false;
+    bool reaped_ = false;
+    int raw_ = 0;
     Finished result_;
 };
 
@@ -304,22 +333,47 @@ TEST_F(CliProgram, AStopSignalEndsTheLinkAndRemovesTheScratchDirectory) {
     }
 }
 
-// A file command that waits for its input (a named pipe) stops once the input comes: no result, status 1,
-// and no scratch directory left behind.
-TEST_F(CliProgram, AStopSignalWhileAFileCommandWaitsForItsInput) {
+// A file command that waits for its input (a named pipe nobody writes to) stops on the signal: no result,
+// status 1, and no scratch directory left behind.
+TEST_F(CliProgram, AStopSignalEndsTheWaitForAnInputFile) {
     const std::string fifo = dir.file("input.csv");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    ProgramRun run({"check", fifo}, options);
-    ASSERT_TRUE(WaitForScratchDirectories(1));
-    run.Signal(SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(FeedNamedPipe(fifo, book)) << "the program went before its input came";
+    for (const auto& words : std::vector<std::vector<std::string>>{
+             {"check", fifo}, {"merge", dir.file("book.csv"), fifo, dir.file("out.csv")}}) {
+        ProgramRun run(words, options);
+        ASSERT_TRUE(WaitForScratchDirectories(1)) << words[0];
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // into its open of the pipe
+        run.Signal(SIGTERM);
+        ASSERT_TRUE(run.EndsWithin(std::chrono::seconds(20))) << words[0] << ": it still waits for its input";
+        Finished result = run.Finish();
+        ASSERT_TRUE(result.exited) << "SIGTERM ended the program";
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("stopped by SIGTERM"), std::string::npos) << result.err;
+        EXPECT_TRUE(ScratchDirectories().empty()) << words[0];
+        EXPECT_FALSE(fs::exists(dir.file("out.csv"))) << words[0];
+    }
+}
+
+// Standard error led into a pipe that closes (`2>&1 | head -c 20`): the transfer stops as on any stop signal,
+// with the EndFrame sent and the port closed, and nothing is written.
+TEST_F(CliProgram, AClosedPipeStopsATransferCleanly) {
+    TermSim sim({});
+    std::string error;
+    ASSERT_TRUE(sim.Start(error)) << error;
+    ProgramRun run({"download", "--port", sim.DevicePath(), dir.file("out.csv")}, options);
+    ASSERT_TRUE(run.WaitForMessage("preparing the terminal"));
+    run.CloseStandardError();
+    ASSERT_TRUE(run.EndsWithin(std::chrono::seconds(60)));
     Finished result = run.Finish();
-    ASSERT_TRUE(result.exited) << "SIGTERM ended the program";
+    ASSERT_TRUE(result.exited) << strsignal(result.status) << " ended the program";
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("stopped by SIGTERM"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(dir.file("out.csv")));
     EXPECT_TRUE(ScratchDirectories().empty());
+    ExpectThePortIsFree(sim.DevicePath(), "after SIGPIPE");
+    sim.Stop();
+    ASSERT_FALSE(sim.Session().empty());
+    EXPECT_EQ(sim.Session().back(), "END");
 }
 
 // A run killed with SIGKILL cannot clean up: the next run removes what it left, and only that, not the

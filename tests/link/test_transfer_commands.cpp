@@ -250,12 +250,13 @@ TEST_F(TransferCommands, AStopSignalDuringTheRestartLetsItFinish) {
     ExpectThePortIsFree(sim->DevicePath(), "after the restart");
 }
 
-// The terminal's list ends at the first entry without a reading: the count says what the terminal will show.
-TEST_F(TransferCommands, UploadCountsOnlyTheEntriesTheTerminalWillShow) {
+// The terminal's list ends at the first entry without a reading: the count says what was sent, and what the
+// terminal will show of it.
+TEST_F(TransferCommands, UploadCountsTheEntriesSentAndThoseTheTerminalWillShow) {
     StartTerminal({});
     WriteFileBytes(dir.file("gap.csv"), "0001,a,\xB1\r\n0002,b\r\n0003,c,\xB3\r\n");
     ASSERT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("gap.csv")}), 0) << err.str();
-    EXPECT_NE(out.str().find("uploaded 1 entry from"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str(), "uploaded 3 entries from " + dir.file("gap.csv") + "; the terminal will show 1 of them\n");
     EXPECT_NE(err.str().find("entry 0002 has no reading"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("2 of the 3 entries will not show"), std::string::npos) << err.str();
 }
