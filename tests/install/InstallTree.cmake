@@ -196,8 +196,11 @@ execute_process(COMMAND ${no_display} ${prefix}/${BINDIR}/phonebook --version
 set(version_text "^phonebook \\(Brisolet 電話帳ソフト\\) ${VERSION}\nCopyright \\(C\\) ([^\n]+)\n")
 if(NOT status EQUAL 0 OR NOT out MATCHES "${version_text}")
     fail("phonebook --version: status ${status}, output '${out}${err}'")
-elseif(NOT holder MATCHES "^[0-9, -]+ ${CMAKE_MATCH_1}$")
-    fail("the copyright file names '${holder}' as the holder, the program Copyright (C) ${CMAKE_MATCH_1}")
+else()
+    set(program_holder "${CMAKE_MATCH_1}")
+    if(NOT holder MATCHES "^[0-9, -]+ ${program_holder}$")
+        fail("the copyright file names '${holder}' as the holder, the program Copyright (C) ${program_holder}")
+    endif()
 endif()
 execute_process(COMMAND ${no_display} ${prefix}/${BINDIR}/phonebook --help
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
