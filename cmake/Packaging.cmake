@@ -20,7 +20,8 @@ over USB. Its windows and its manual are in Japanese.\n\
 phonebook-cli does the file work and the transfers from the command line;\n\
 termsim simulates the terminal for trials. A udev rule gives the user at the\n\
 computer access to the terminal's port.")
-set(CPACK_STRIP_FILES ON)
+# The programs are stripped on the staged package, as Debian strips them.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
