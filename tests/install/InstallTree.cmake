@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into a fresh prefix with `cmake --install`, as a user or the Debian package does, and
 # checks the result: every piece in its place, nothing that does not belong to an installation, the
+# software centres' metadata, the copyright file and the changelog as their own tools read them, the
 # installed programs starting from there without a display, and the installed manual whole.
 include(${CHECK_SCRIPT})
 
