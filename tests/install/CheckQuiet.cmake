@@ -2,15 +2,17 @@ cmake_minimum_required(VERSION 3.25)
 # Runs a checker on FILE and fails unless it ends with status 0 and prints nothing: their warnings count as
 # failures here.
 #   TOOL=desktop-file-validate  the desktop entry
-#   TOOL=man                    a manual page: groff -man -ww -z (on the source), then man -l as users read
-#                               it (man adds the encoding check that groff alone leaves out, and reads .gz)
+#   TOOL=man                    a manual page: groff -man -ww -z (on the source, UTF-8 for a terminal), then
+#                               man -l as users read it in a UTF-8 locale (man adds the encoding check that
+#                               groff alone leaves out, and reads .gz)
 # A script (cmake -DTOOL=... -DFILE=... -P CheckQuiet.cmake), or include() it for pb_check_quiet, which
 # puts what went wrong into the variable named by its third argument (empty when all is well).
 function(pb_check_quiet tool file problem)
     if(tool STREQUAL "man")
-        set(runs "${CMAKE_COMMAND}|-E|env|MANWIDTH=80|MANPAGER=cat|PAGER=cat|man|--warnings|-l|${file}")
+        set(runs "${CMAKE_COMMAND}|-E|env|LC_ALL=C.UTF-8|MANWIDTH=80|MANPAGER=cat|PAGER=cat")
+        string(APPEND runs "|man|--warnings|-l|${file}")
         if(NOT file MATCHES "\\.gz$")
-            list(PREPEND runs "groff|-man|-ww|-z|${file}")
+            list(PREPEND runs "groff|-k|-Tutf8|-man|-ww|-z|${file}")
         endif()
     else()
         set(runs "${tool}|${file}")

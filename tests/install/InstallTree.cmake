@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into a fresh prefix with `cmake --install`, as a user or the Debian package does, and
 # checks the result: every piece in its place, nothing that does not belong to an installation, the
+# software centres' metadata, the copyright file and the changelog as their own tools read them, the
 # installed programs starting from there without a display, and the installed manual whole.
 include(${CHECK_SCRIPT})
 
@@ -17,12 +18,16 @@ macro(fail text)
     string(APPEND failures "  ${text}\n")
 endmacro()
 
+set(docdir ${DATADIR}/doc/${PACKAGE})
+set(metainfo ${DATADIR}/metainfo/${APPSTREAM_ID}.metainfo.xml)
 set(expected
     ${BINDIR}/phonebook ${BINDIR}/phonebook-cli ${BINDIR}/termsim
-    ${DATADIR}/applications/${PACKAGE}.desktop
+    ${DATADIR}/applications/${PACKAGE}.desktop ${metainfo}
     ${UDEVDIR}/70-brisolet-terminal.rules
     ${MANDIR}/man1/phonebook-cli.1.gz ${MANDIR}/man1/phonebook.1.gz ${MANDIR}/man1/termsim.1.gz
-    ${MANUALDIR}/index.html ${MANUALDIR}/manual.css)
+    ${MANDIR}/ja/man1/phonebook.1.gz
+    ${MANUALDIR}/index.html ${MANUALDIR}/manual.css
+    ${docdir}/copyright ${docdir}/changelog.gz ${DATADIR}/lintian/overrides/${PACKAGE})
 foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/${PACKAGE}.png)
 endforeach()
@@ -81,12 +86,82 @@ pb_check_quiet(desktop-file-validate ${prefix}/${DATADIR}/applications/${PACKAGE
 if(problem)
     fail("${problem}")
 endif()
-foreach(page phonebook-cli phonebook termsim)
-    pb_check_quiet(man ${prefix}/${MANDIR}/man1/${page}.1.gz problem)
+foreach(page man1/phonebook-cli man1/phonebook man1/termsim ja/man1/phonebook)
+    pb_check_quiet(man ${prefix}/${MANDIR}/${page}.1.gz problem)
     if(problem)
         fail("${problem}")
     endif()
 endforeach()
+
+# The software centres' metadata: valid without the network and with nothing to note, the desktop entry it
+# launches installed beside it (appstreamcli validate-tree), this version's release, and screenshots that
+# are pictures of the installed manual.
+execute_process(COMMAND appstreamcli validate-tree --no-net --strict ${prefix}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    fail("appstreamcli validate-tree --no-net --strict (status ${status}):\n${out}${err}")
+endif()
+file(READ ${prefix}/${metainfo} component)
+string(FIND "${component}" "<release version=\"${VERSION}\"" at)
+if(at EQUAL -1)
+    fail("the metadata lacks the release ${VERSION}")
+endif()
+string(REGEX MATCHALL "<image>[^<]*</image>" images "${component}")
+if(images STREQUAL "")
+    fail("the metadata shows no screenshot")
+endif()
+foreach(image IN LISTS images)
+    string(REGEX REPLACE "^<image>https://[^<]*/images/([^/<]+)</image>$" "\\1" picture "${image}")
+    if(picture STREQUAL image OR NOT EXISTS ${prefix}/${MANUALDIR}/images/${picture})
+        fail("the screenshot ${image} is not a picture of the installed manual")
+    endif()
+endforeach()
+
+# The copyright file in Debian's machine-readable format: its header, a Files paragraph for every file (*),
+# each with a copyright holder and a licence, and the text of every licence named. (The holder of every
+# file is checked below against the one the program names.)
+file(READ ${prefix}/${docdir}/copyright copyright)
+string(REPLACE ";" "," copyright "${copyright}")
+string(REGEX REPLACE "\n\n+" ";" paragraphs "${copyright}")
+set(licences_named "")
+set(licences_given "")
+set(holder "")
+foreach(paragraph IN LISTS paragraphs)
+    if(paragraph MATCHES "^Files: ")
+        if(NOT paragraph MATCHES "\nCopyright: [^\n]+")
+            fail("the copyright file's paragraph without a copyright: ${paragraph}")
+        endif()
+        if(paragraph MATCHES "\nLicense: [^\n]+\n ")
+            # the licence's text follows in the paragraph
+        elseif(paragraph MATCHES "\nLicense: ([^\n]+)")
+            list(APPEND licences_named "${CMAKE_MATCH_1}")
+        else()
+            fail("the copyright file's paragraph without a licence: ${paragraph}")
+        endif()
+        if(paragraph MATCHES "^Files: \\*\nCopyright: ([^\n]+)")
+            set(holder "${CMAKE_MATCH_1}")
+        endif()
+    elseif(paragraph MATCHES "^License: ([^\n]+)\n ")
+        list(APPEND licences_given "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+    fail("the copyright file does not start with the machine-readable format's Format line")
+endif()
+foreach(licence IN LISTS licences_named)
+    if(NOT licence IN_LIST licences_given)
+        fail("the copyright file names the licence ${licence} without its text")
+    endif()
+endforeach()
+
+# The package's changelog, as Debian's own parser reads it: this package and this version.
+set(changelog ${WORK_DIR}/changelog)
+execute_process(COMMAND gzip -dc ${prefix}/${docdir}/changelog.gz OUTPUT_FILE ${changelog})
+execute_process(COMMAND dpkg-parsechangelog -l ${changelog}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^Source: ${PACKAGE}\nVersion: ${VERSION}\n" OR NOT err STREQUAL "")
+    fail("the changelog (status ${status}): '${out}${err}'")
+endif()
 
 # The installed manual: every picture and every link it names is there.
 file(READ ${prefix}/${MANUALDIR}/index.html html)
@@ -122,8 +197,14 @@ if(NOT status EQUAL 0 OR NOT out STREQUAL "phonebook-cli ${VERSION}\n")
 endif()
 execute_process(COMMAND ${no_display} ${prefix}/${BINDIR}/phonebook --version
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0 OR NOT out MATCHES "^phonebook \\(Brisolet 電話帳ソフト\\) ${VERSION}\n")
+set(version_text "^phonebook \\(Brisolet 電話帳ソフト\\) ${VERSION}\nCopyright \\(C\\) ([^\n]+)\n")
+if(NOT status EQUAL 0 OR NOT out MATCHES "${version_text}")
     fail("phonebook --version: status ${status}, output '${out}${err}'")
+else()
+    set(program_holder "${CMAKE_MATCH_1}")
+    if(NOT holder MATCHES "^[0-9, -]+ ${program_holder}$")
+        fail("the copyright file names '${holder}' as the holder, the program Copyright (C) ${program_holder}")
+    endif()
 endif()
 execute_process(COMMAND ${no_display} ${prefix}/${BINDIR}/phonebook --help
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
