@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -222,6 +223,51 @@ TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
         ExpectThePortIsFree(sim->DevicePath(), c.what);
         sim->Stop();
     }
+}
+
+// Before data moves a stop is honoured at once: nothing that erases or announces goes to the terminal.
+TEST_F(TransferCommands, AStopBeforeDataMovesSendsNothingButTheEndFrame) {
+    StartTerminal({.wakeDelayMs = 1000});
+    WritePhonebook("in.csv");
+    HarmlessSignal harmless(SIGINT);
+    WatchedBuffer watched;
+    std::ostream watchedErr(&watched);
+    std::atomic<bool> sent{false};
+    std::thread interrupter([&] {
+        if (watched.WaitFor(
+                [](const std::string& text) { return text.find("preparing the terminal") != std::string::npos; },
+                std::chrono::seconds(30))) {
+            kill(getpid(), SIGINT);
+            sent = true;
+        }
+    });
+    const int r = RunUploadCommand({"--port", sim->DevicePath(), dir.file("in.csv")}, out, watchedErr);
+    interrupter.join();
+    ASSERT_TRUE(sent) << watched.Text();
+    EXPECT_EQ(r, 1);
+    EXPECT_NE(watched.Text().find("upload cancelled"), std::string::npos) << watched.Text();
+    EXPECT_EQ(out.str(), "");
+    ExpectThePortIsFree(sim->DevicePath(), "after the stop");
+    sim->Stop();
+    const auto session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "DEL"), 0);
+    EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 0);
+    ASSERT_FALSE(session.empty());
+    EXPECT_EQ(session.back(), "END");
+}
+
+// The answer to frame 117 in two bursts used to pass for the answer to frame 118, whose refusal then went
+// unnoticed: the upload reported success and restarted a terminal that had not taken the phonebook.
+TEST_F(TransferCommands, AnUploadWhoseLastFrameIsRefusedFailsWithoutARestart) {
+    StartTerminal({.refuseFrame = 118, .splitFrame = 117});
+    WritePhonebook("in.csv");
+    EXPECT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("in.csv")}), 1);
+    EXPECT_NE(err.str().find("refused"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    sim->Stop();
+    const auto session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "!!restart"), 0);
+    EXPECT_EQ(session.back(), "END");
 }
 
 // After a complete upload the terminal must restart to take the new phonebook: a stop signal then lets the

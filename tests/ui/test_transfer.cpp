@@ -21,6 +21,7 @@
 #include "ui/PhonebookListModel.h"
 #include "ui/ViewTransferCommands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -448,9 +449,11 @@ TEST(ProgressDialog, ShowsThePercentOfTheImage) {
     }
     dialog.show();
     dialog.close(); // the close box does nothing
+    dialog.activateWindow();
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-        QTest::keyClick(&dialog, key); // keys pressed out of habit do nothing either
-        QTest::keyClick(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton")), key);
+        // Keys pressed out of habit do nothing either, wherever the focus is.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &dialog, key);
     }
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(cancelled);
