@@ -47,8 +47,9 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutputAndSucceed) {
         EXPECT_EQ(
             help.out.rfind("usage: phonebook-cli COMMAND ARGUMENTS\n       phonebook-cli --help | --version\n", 0), 0u)
             << help.out;
-        for (const char* command : {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT",
-                                    "merge BOOK IN OUT", "download [--port PATH] OUT", "upload [--port PATH] IN"}) {
+        for (const char* command :
+             {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT", "merge BOOK IN OUT",
+              "reading TEXT...", "fill-readings IN OUT", "download [--port PATH] OUT", "upload [--port PATH] IN"}) {
             EXPECT_NE(help.out.find(command), std::string::npos) << command;
         }
         EXPECT_EQ(help.err, "") << word;
