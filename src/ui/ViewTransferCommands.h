@@ -9,6 +9,7 @@
 
 class CUtilityView;
 class QEvent;
+struct TerminalListing;
 
 // The transfer commands of a phonebook view: Download and Upload with their confirmations, the preparing
 // notice, the progress dialog, the reports of the document's transfer and every message of the link, and
@@ -49,8 +50,14 @@ private:
         int result; // its LinkResult
     };
 
+    // What the user chose in the upload's confirmation.
+    enum class UploadChoice { Cancel, Upload, FillReadingsFirst };
+
     void Download();
     void Upload();
+    // The upload's confirmation: that the terminal's phonebook is replaced and, when entries have no reading,
+    // how many and what the terminal will not show, with 読みの自動入力 offered first.
+    UploadChoice ConfirmUpload(const TerminalListing& listing);
     // The start, its failure or the progress dialog, for either direction.
     void Run(int direction, const DeviceImage* upload);
     // Keeps the count of the views whose transfer has not been ended.
