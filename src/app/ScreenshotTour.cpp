@@ -248,7 +248,8 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     }
     CMainFrame* frame = app.MainFrame();
     QCoreApplication::processEvents(); // the first window is painted
-    std::fprintf(stderr, "start-up to the first window: %ld ms\n", MillisecondsSinceProcessStart());
+    std::fprintf(stderr, "start-up to the first window: %ld ms (reading dictionary %s)\n",
+                 MillisecondsSinceProcessStart(), ReadingGuess::Shared().DictionaryOpened() ? "open" : "not open yet");
     frame->move(0, 0);
     frame->resize(1180, 720);
     Settle();

@@ -66,7 +66,7 @@ CReadingFillDialog::CReadingFillDialog(QWidget* parent)
     layout->addWidget(intro_);
     layout->addWidget(table_, 1);
     layout->addWidget(buttons);
-    resize(em * 48, em * 30);
+    resize(em * 64, em * 32);
 }
 
 CReadingFillDialog::~CReadingFillDialog() = default;

@@ -52,6 +52,9 @@ QVariant ReadingFillModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole && index.column() == Number) {
         return checked_[row] ? Qt::Checked : Qt::Unchecked;
     }
+    if (role == Qt::ToolTipRole && index.column() == Reason) {
+        return data(index, Qt::DisplayRole); // the whole reason where the column is too narrow
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) {
         return {};
     }
