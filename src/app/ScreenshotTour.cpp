@@ -7,6 +7,7 @@
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
 #include "data/ReadingGuess.h"
+#include "data/TerminalListing.h"
 #include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"
 #include "document/CImportSelectDialog.h"
@@ -168,14 +169,12 @@ bool PhotographReadingFill(CUtilityView* view, const QDir& dir) {
     bool ok = Save(dialog.grab(), dir, QStringLiteral("17-reading-fill-dialog.png"));
     dialog.hide();
 
-    MessageService::Message message;
-    message.captionId = Ids::UploadConfirmCaption;
-    message.textId = Ids::UploadWithoutReadingsText;
-    message.icon = MessageService::Icon::Question;
-    message.buttons = MessageService::Buttons::YesNoCancel;
-    message.defaultButton = MessageService::Answer::Cancel;
-    message.args = {QStringLiteral("5"), QStringLiteral("0051"), QStringLiteral("5")};
-    std::unique_ptr<QMessageBox> box = MessageService::Build(message, view);
+    TerminalListing listing;
+    listing.total = 55;
+    listing.shown = 50;
+    listing.withoutReading = 5;
+    listing.firstWithoutReading = 51;
+    std::unique_ptr<QMessageBox> box = MessageService::Build(ViewTransferCommands::UploadConfirmation(listing), view);
     box->setModal(false);
     box->show();
     Settle();

@@ -145,7 +145,7 @@ void ViewTransferCommands::Upload() {
     Run(CTransferLink::kUpload, image.get());
 }
 
-ViewTransferCommands::UploadChoice ViewTransferCommands::ConfirmUpload(const TerminalListing& listing) {
+MessageService::Message ViewTransferCommands::UploadConfirmation(const TerminalListing& listing) {
     MessageService::Message message;
     message.captionId = Ids::UploadConfirmCaption;
     message.icon = Icon::Question;
@@ -162,7 +162,11 @@ ViewTransferCommands::UploadChoice ViewTransferCommands::ConfirmUpload(const Ter
                         QString::fromStdString(MemoryNumberText(listing.firstWithoutReading)),
                         QString::number(listing.Hidden())};
     }
-    switch (MessageService::Show(message, &view_)) {
+    return message;
+}
+
+ViewTransferCommands::UploadChoice ViewTransferCommands::ConfirmUpload(const TerminalListing& listing) {
+    switch (MessageService::Show(UploadConfirmation(listing), &view_)) {
     case MessageService::Answer::Ok:
     case MessageService::Answer::No:
         return UploadChoice::Upload;

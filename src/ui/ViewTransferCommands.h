@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DeviceImage.h"
+#include "desktop/MessageService.h"
 #include "link/CUtiCtrl.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CwaitATOKDialog.h"
@@ -40,6 +41,10 @@ public:
     // closed), and its end reported as usual.
     void FinishBeforeClose();
 
+    // The upload's confirmation: that the terminal's phonebook is replaced and, when entries have no reading,
+    // how many and what the terminal will not show, with 読みの自動入力 offered first (はい).
+    static MessageService::Message UploadConfirmation(const TerminalListing& listing);
+
     CProgressDialog& ProgressDialog() { return progress_; }
     CwaitATOKDialog& PreparingNotice() { return preparing_; }
 
@@ -55,8 +60,7 @@ private:
 
     void Download();
     void Upload();
-    // The upload's confirmation: that the terminal's phonebook is replaced and, when entries have no reading,
-    // how many and what the terminal will not show, with 読みの自動入力 offered first.
+    // Asks UploadConfirmation.
     UploadChoice ConfirmUpload(const TerminalListing& listing);
     // The start, its failure or the progress dialog, for either direction.
     void Run(int direction, const DeviceImage* upload);
