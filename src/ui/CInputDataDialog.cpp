@@ -137,7 +137,11 @@ CInputDataDialog::CInputDataDialog(QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-CInputDataDialog::~CInputDataDialog() = default;
+CInputDataDialog::~CInputDataDialog() {
+    // QDialog's destructor hides the window, which takes the focus from the name field: by then this dialog
+    // is gone, so the name field must no longer report to it.
+    disconnect(Field(FieldIndex::Name), nullptr, this, nullptr);
+}
 
 void CInputDataDialog::SetFields(const FieldList& fields) {
     for (std::size_t f = 0; f < fields_.size(); ++f) {
