@@ -26,10 +26,7 @@ public:
 
     explicit ReadingFillModel(QObject* parent = nullptr);
     void SetRows(std::vector<ReadingFillRow> rows);
-    const std::vector<ReadingFillRow>& Rows() const { return rows_; }
     bool Checked(int row) const { return checked_[static_cast<std::size_t>(row)]; }
-    // The reading of a row as Shift-JIS bytes.
-    const std::string& ReadingOf(int row) const { return readings_[static_cast<std::size_t>(row)]; }
     // The checked entries, each with its reading.
     std::vector<PhoneEntry> CheckedEntries() const;
     // The window the messages about a refused reading belong to.
