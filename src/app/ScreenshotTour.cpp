@@ -6,13 +6,18 @@
 #include "app/CUtilityApp.h"
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
+#include "data/ReadingGuess.h"
+#include "data/TerminalListing.h"
 #include "desktop/MessageService.h"
+#include "desktop/ShiftJisText.h"
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
 #include "document/StoreChange.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
+#include "ui/CReadingFillDialog.h"
 #include "ui/CUtilityView.h"
 #include "ui/CwaitATOKDialog.h"
 #include "ui/EntryField.h"
@@ -141,6 +146,43 @@ bool PhotographEntryDialog(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// 読みの自動入力's dialog as it opens on names without a reading (the guesses are the real ones), and the
+// upload's confirmation when entries have no reading, built as the upload builds it.
+bool PhotographReadingFill(CUtilityView* view, const QDir& dir) {
+    const std::pair<int, const char*> names[] = {
+        {51, "佐藤 花子"}, {52, "日本電信電話"}, {53, "すずき商店"}, {54, "髙橋 一郎"}, {55, "ABC商事"}};
+    std::vector<ReadingFillRow> rows;
+    for (const auto& [number, name] : names) {
+        const std::string sjis = ShiftJisText::FromQString(QString::fromUtf8(name)).value_or(std::string());
+        const ReadingGuess::Result guess = ReadingGuess::Shared().Guess(sjis);
+        QString reason;
+        if (guess.outcome != ReadingGuess::Outcome::Guessed) {
+            reason = StringTable::Text(Ids::ReadingGuessUnreadable).arg(ShiftJisText::ToQString(guess.unreadable));
+        }
+        rows.push_back({PhoneEntry{number, sjis, "", "0312345678", "", "", 1}, guess.reading, reason});
+    }
+    CReadingFillDialog dialog(view);
+    dialog.SetRows(std::move(rows));
+    dialog.move(80, 80);
+    dialog.show();
+    Settle();
+    bool ok = Save(dialog.grab(), dir, QStringLiteral("17-reading-fill-dialog.png"));
+    dialog.hide();
+
+    TerminalListing listing;
+    listing.total = 55;
+    listing.shown = 50;
+    listing.withoutReading = 5;
+    listing.firstWithoutReading = 51;
+    std::unique_ptr<QMessageBox> box = MessageService::Build(ViewTransferCommands::UploadConfirmation(listing), view);
+    box->setModal(false);
+    box->show();
+    Settle();
+    ok = Save(box->grab(), dir, QStringLiteral("18-upload-without-readings.png")) && ok;
+    box->hide();
+    return ok;
+}
+
 // The transfer's two windows as they stand during a download: the preparing notice while the terminal is
 // woken, then the progress dialog part way.
 bool PhotographTransferDialogs(CUtilityView* view, const QDir& dir) {
@@ -205,7 +247,8 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     }
     CMainFrame* frame = app.MainFrame();
     QCoreApplication::processEvents(); // the first window is painted
-    std::fprintf(stderr, "start-up to the first window: %ld ms\n", MillisecondsSinceProcessStart());
+    std::fprintf(stderr, "start-up to the first window: %ld ms (reading dictionary %s)\n",
+                 MillisecondsSinceProcessStart(), ReadingGuess::Shared().DictionaryOpened() ? "open" : "not open yet");
     frame->move(0, 0);
     frame->resize(1180, 720);
     Settle();
@@ -256,6 +299,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographEditMenu(frame, view, dir) && ok;
     ok = PhotographEntryDialog(view, dir) && ok;
     ok = PhotographTransferDialogs(view, dir) && ok;
+    ok = PhotographReadingFill(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

@@ -1,5 +1,6 @@
 #include "data/FieldRules.h"
 
+#include "data/HalfWidthKana.h"
 #include "data/ShiftJis.h"
 #include "data/StoreResult.h"
 
@@ -109,6 +110,9 @@ int CheckFieldList(FieldList& fields, const std::function<bool(int memoryNumber)
             field = CutName(field);
             break;
         case FieldIndex::Reading:
+            // Kana that a spreadsheet or an editor wrote full-width turn half-width before the filter, which
+            // would remove them as double-byte characters.
+            field = HalfWidthKanaInShiftJis(field);
             field = KeepAllowedChars(field, ReadingChars);
             if (field.size() > kReadingMaxBytes) {
                 field.resize(kReadingMaxBytes);

@@ -31,6 +31,7 @@ inline constexpr int DataEdit = 32779;
 inline constexpr int DataDeleteAll = 32780;
 inline constexpr int DataDelete = 32793;
 inline constexpr int CsvImport = 32798;
+inline constexpr int DataFillReadings = 32807; // 読みの自動入力: readings guessed from the names
 // Transfer
 inline constexpr int Download = 32783;
 inline constexpr int Upload = 32784;
@@ -95,6 +96,15 @@ inline constexpr int DeleteCaption = 209;
 inline constexpr int DeleteText = 210;
 inline constexpr int DeleteAllCaption = 183;
 inline constexpr int DeleteAllText = 184;
+// Readings guessed from the names (読みの自動入力), and the upload's warning about entries without one.
+inline constexpr int FillReadingsCaption = 240;
+inline constexpr int FillReadingsNoneText = 241;      // no entry (of the selection) lacks a reading
+inline constexpr int FillReadingsIntro = 242;         // the dialog's text over its list
+inline constexpr int DictionaryMissingText = 243;     // MeCab's dictionary could not be opened
+inline constexpr int ReadingGuessUnreadable = 244;    // a part of the name has no kana reading: %1
+inline constexpr int ReadingGuessNoDictionary = 245;  // the dictionary is missing
+inline constexpr int ReadingGuessNoName = 246;        // the entry has no name
+inline constexpr int UploadWithoutReadingsText = 247; // the upload's confirmation when readings are missing
 // The duplicate dialog and the CSV import.
 inline constexpr int ImportSelectCaption = 185;
 inline constexpr int ImportSelectMessage = 186;

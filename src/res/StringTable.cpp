@@ -65,6 +65,17 @@ constexpr Entry kStrings[] = {
     {Ids::DeleteText, "選択されたデータを削除します。\r\n\r\nよろしいですか？"},
     {Ids::DeleteAllCaption, "データ全削除の確認"},
     {Ids::DeleteAllText, "リスト内の全てのデータを削除します。\r\n\r\nよろしいですか？"},
+    // Readings guessed from the names.
+    {Ids::FillReadingsCaption, "読みの自動入力"},
+    {Ids::FillReadingsNoneText, "読みが入力されていないデータはありません。"},
+    {Ids::FillReadingsIntro, "読みが入力されていないデータ %1 件の読みを、名前から推定しました。\r\n"
+                             "チェックしたデータの読みが登録されます。読みは [読み] の欄で修正できます。"},
+    {Ids::DictionaryMissingText, "読みの推定に使う辞書 (MeCab の IPA 辞書) を開けませんでした。\r\n\r\n"
+                                 "漢字を含む名前の読みは推定できません。パッケージ mecab-ipadic-utf8 を"
+                                 "インストールしてください。"},
+    {Ids::ReadingGuessUnreadable, "読みを推定できません (「%1」の読みが辞書にありません)"},
+    {Ids::ReadingGuessNoDictionary, "読みを推定できません (辞書がありません)"},
+    {Ids::ReadingGuessNoName, "読みを推定できません (名前がありません)"},
     // The duplicate dialog and the CSV import.
     {Ids::ImportSelectCaption, "CSV ファイルのインポート"},
     {Ids::ImportSelectMessage, "リストに登録済みのデータとメモリ番号が重複しています。"},
@@ -112,6 +123,13 @@ constexpr Entry kStrings[] = {
     {Ids::UploadFailedText, "PC から端末へのアップロードに失敗しました。"},
     {Ids::UploadCancelledCaption, "アップロードの中断"},
     {Ids::UploadCancelledText, "PC から端末へのアップロードを中断しました。"},
+    {Ids::UploadWithoutReadingsText,
+     "PC から端末へデータをアップロードします。\r\n端末に登録されているデータは上書きされます。\r\n\r\n"
+     "読みが入力されていないデータが %1 件あります。端末には、読みのないデータと、その最初のデータ "
+     "(メモリ番号 %2) より後のデータ、合わせて %3 件が表示されません。\r\n\r\n"
+     "先に読みの自動入力を行いますか？\r\n\r\n"
+     "[はい] 読みの自動入力を行ってから、アップロードします。\r\n"
+     "[いいえ] このままアップロードします。"},
     {Ids::UploadEmptyCaption, "データの登録確認"},
     {Ids::UploadEmptyText, "電話帳データが登録されていません。"},
     {Ids::LinkLockedCaption, "通信エラー"},
@@ -160,6 +178,7 @@ constexpr Entry kStrings[] = {
     {Cmd::DataEdit, "データを編集します\n編集"},
     {Cmd::DataDelete, "データを削除します\n削除"},
     {Cmd::DataDeleteAll, "データを全て削除します\n全削除"},
+    {Cmd::DataFillReadings, "読みが入力されていないデータの読みを、名前から推定して入力します\n読みの自動入力"},
     {Cmd::Download, "端末から PC にダウンロードします\nダウンロード"},
     {Cmd::Upload, "PC から端末にアップロードします\nアップロード"},
     {Cmd::CsvImport, "CSV ファイルをリストへインポート\nインポート"},

@@ -19,12 +19,13 @@ class QTabBar;
 class ViewClipboardCommands;
 class ViewEditCommands;
 class ViewFindCommands;
+class ViewReadingCommands;
 class ViewTransferCommands;
 
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer, find); the view offers them the
+// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings); the view offers them the
 // operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
@@ -40,6 +41,7 @@ public:
         bool anyRows = false; // in either list
         bool clipboardHasText = false;
         bool transferIdle = true; // no transfer runs or waits to be ended
+        bool entriesWithoutReading = false;
     };
 
     explicit CUtilityView(CUtilityDoc* document, QWidget* parent = nullptr);
@@ -105,6 +107,7 @@ public:
     ViewClipboardCommands& ClipboardCommands() { return *clipboard_; }
     ViewTransferCommands& TransferCommands() { return *transfer_; }
     ViewFindCommands& FindCommands() { return *find_; }
+    ViewReadingCommands& ReadingCommands() { return *reading_; }
     FindBar* GetFindBar() const { return findBar_; }
 
 signals:
@@ -145,4 +148,5 @@ private:
     std::unique_ptr<ViewClipboardCommands> clipboard_;
     std::unique_ptr<ViewTransferCommands> transfer_;
     std::unique_ptr<ViewFindCommands> find_;
+    std::unique_ptr<ViewReadingCommands> reading_;
 };

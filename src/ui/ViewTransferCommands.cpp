@@ -1,6 +1,8 @@
 #include "ui/ViewTransferCommands.h"
 
+#include "data/FieldRules.h"
 #include "data/StoreResult.h"
+#include "data/TerminalListing.h"
 #include "desktop/BlockingWork.h"
 #include "desktop/CommandErrors.h"
 #include "desktop/DialogService.h"
@@ -11,6 +13,7 @@
 #include "link/LinkResult.h"
 #include "res/ResourceIds.h"
 #include "ui/CUtilityView.h"
+#include "ui/ViewReadingCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -117,10 +120,16 @@ void ViewTransferCommands::Upload() {
         MessageService::Ok(Ids::UploadEmptyCaption, Ids::UploadEmptyText, Icon::Warning, &view_);
         return;
     }
-    if (MessageService::Show(Ids::UploadConfirmCaption, Ids::UploadConfirmText, Icon::Question,
-                             MessageService::Buttons::OkCancel, MessageService::Answer::Cancel,
-                             &view_) != MessageService::Answer::Ok) {
+    switch (ConfirmUpload(CountTerminalListing(document.Store()))) {
+    case UploadChoice::Cancel:
         return;
+    case UploadChoice::FillReadingsFirst:
+        if (!view_.ReadingCommands().FillReadings(true)) {
+            return; // cancelled: nothing stored, nothing sent
+        }
+        break;
+    case UploadChoice::Upload:
+        break;
     }
     // The image is made here, on the store's thread, before the terminal is touched: one the store could
     // not fill is never sent (it would empty the terminal's phonebook).
@@ -134,6 +143,38 @@ void ViewTransferCommands::Upload() {
         return;
     }
     Run(CTransferLink::kUpload, image.get());
+}
+
+MessageService::Message ViewTransferCommands::UploadConfirmation(const TerminalListing& listing) {
+    MessageService::Message message;
+    message.captionId = Ids::UploadConfirmCaption;
+    message.icon = Icon::Question;
+    message.defaultButton = MessageService::Answer::Cancel;
+    if (listing.withoutReading == 0) {
+        message.textId = Ids::UploadConfirmText;
+        message.buttons = MessageService::Buttons::OkCancel;
+    } else {
+        // The terminal's list ends at the first entry without a reading: say what will not show, and offer
+        // to fill the readings first.
+        message.textId = Ids::UploadWithoutReadingsText;
+        message.buttons = MessageService::Buttons::YesNoCancel;
+        message.args = {QString::number(listing.withoutReading),
+                        QString::fromStdString(MemoryNumberText(listing.firstWithoutReading)),
+                        QString::number(listing.Hidden())};
+    }
+    return message;
+}
+
+ViewTransferCommands::UploadChoice ViewTransferCommands::ConfirmUpload(const TerminalListing& listing) {
+    switch (MessageService::Show(UploadConfirmation(listing), &view_)) {
+    case MessageService::Answer::Ok:
+    case MessageService::Answer::No:
+        return UploadChoice::Upload;
+    case MessageService::Answer::Yes:
+        return UploadChoice::FillReadingsFirst;
+    default:
+        return UploadChoice::Cancel;
+    }
 }
 
 void ViewTransferCommands::Run(int direction, const DeviceImage* upload) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DeviceImage.h"
+#include "desktop/MessageService.h"
 #include "link/CUtiCtrl.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CwaitATOKDialog.h"
@@ -9,6 +10,7 @@
 
 class CUtilityView;
 class QEvent;
+struct TerminalListing;
 
 // The transfer commands of a phonebook view: Download and Upload with their confirmations, the preparing
 // notice, the progress dialog, the reports of the document's transfer and every message of the link, and
@@ -39,6 +41,10 @@ public:
     // closed), and its end reported as usual.
     void FinishBeforeClose();
 
+    // The upload's confirmation: that the terminal's phonebook is replaced and, when entries have no reading,
+    // how many and what the terminal will not show, with 読みの自動入力 offered first (はい).
+    static MessageService::Message UploadConfirmation(const TerminalListing& listing);
+
     CProgressDialog& ProgressDialog() { return progress_; }
     CwaitATOKDialog& PreparingNotice() { return preparing_; }
 
@@ -49,8 +55,13 @@ private:
         int result; // its LinkResult
     };
 
+    // What the user chose in the upload's confirmation.
+    enum class UploadChoice { Cancel, Upload, FillReadingsFirst };
+
     void Download();
     void Upload();
+    // Asks UploadConfirmation.
+    UploadChoice ConfirmUpload(const TerminalListing& listing);
     // The start, its failure or the progress dialog, for either direction.
     void Run(int direction, const DeviceImage* upload);
     // Keeps the count of the views whose transfer has not been ended.

@@ -6,6 +6,7 @@
 #include "app/CMainFrame.h"
 #include "app/CUtilityApp.h"
 #include "app/CommandLine.h"
+#include "data/ReadingGuess.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "platform/InstanceLock.h"
@@ -81,6 +82,7 @@ TEST_F(AppTest, StartsWithOneMaximizedEmptyPhonebook) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(MenuTitles().join(QLatin1Char(' ')),
               QString::fromUtf8("ファイル(&F) 編集(&E) 表示(&V) データ(&D) 通信(&C) ウィンドウ(&W) ヘルプ(&H)"));
+    EXPECT_FALSE(ReadingGuess::Shared().DictionaryOpened()) << "the dictionary opens on the first guess only";
 }
 
 TEST_F(AppTest, SecondInstanceIsRefused) {

@@ -82,7 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1", "", "\xB1 (\xB2)`"},
                   0,
                   {"1", "", "\xB1 (\xB2)"}},
-        CheckCase{"a full-width reading empties but still counts", {"1", "", kFullA + kFullA}, 0, {"1", "", ""}},
+        CheckCase{"a reading of kanji empties but still counts", {"1", "", kYama + kDa}, 0, {"1", "", ""}},
+        CheckCase{"full-width kana and spaces in the reading turn half-width",
+                  {"1", "", kFullA + "\x81\x40\x82\xAA\x81\x5B"}, // ア　がー
+                  0,
+                  {"1", "", "\xB1 \xB6\xDE\xB0"}},
+        CheckCase{"full-width letters in the reading are still dropped",
+                  {"1", "", kFullA + "\x82\x60" + kYama}, // アＡ山
+                  0,
+                  {"1", "", "\xB1"}},
+        CheckCase{"a converted reading longer than 16 bytes keeps its first 16",
+                  {"1", "", Repeat(kFullA, 15) + "\x83\x4B"}, // ア×15 ガ
+                  0,
+                  {"1", "", Repeat("\xB1", 15) + "\xB6"}},
         CheckCase{"the reading is cut to 16 bytes", {"1", "", Repeat("\xB1", 20)}, 0, {"1", "", Repeat("\xB1", 16)}},
         CheckCase{"the phone number is upper-cased", {"1", "", "", "p123*#"}, 0, {"1", "", "", "P123*#"}},
         CheckCase{"the phone number is cut to 24 bytes after the removal",

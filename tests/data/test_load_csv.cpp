@@ -94,6 +94,14 @@ TEST_F(LoadCsvTest, FieldsAreRepairedAndGroupsDefaulted) {
                                  Entry(9, "", "")}));
 }
 
+// A spreadsheet or an editor writes the reading in full-width kana: it turns half-width instead of emptying.
+TEST_F(LoadCsvTest, AFullWidthReadingTurnsHalfWidth) {
+    ASSERT_EQ(Load(ShiftJis("0001,山田,ヤマダ　はなこ,,,,\n0002,佐藤,サトウＡ,,,,\n")), StoreResult::Ok);
+    EXPECT_EQ(Stored(),
+              (Entries{Entry(1, ShiftJis("山田"), ShiftJis("ﾔﾏﾀﾞ ﾊﾅｺ")), Entry(2, ShiftJis("佐藤"), ShiftJis("ｻﾄｳ"))}))
+        << "full-width letters are still dropped";
+}
+
 TEST_F(LoadCsvTest, AnEmptyFileGivesAnEmptyPhonebook) {
     EXPECT_EQ(Load(""), StoreResult::Ok);
     EXPECT_TRUE(Stored().empty());

@@ -130,6 +130,13 @@ TEST_F(MergeTest, RefusedLinesArePassedOverAndNamed) {
     EXPECT_EQ(result.refused, expected) << "the numberless line 6 is refused in the second pass, in line order";
 }
 
+TEST_F(MergeTest, AFullWidthReadingTurnsHalfWidth) {
+    ASSERT_EQ(Merge(ShiftJis("0001,山田,やまだ　たろう,0311112222,,,\r\n")).end, End::Done);
+    PhoneEntry entry;
+    ASSERT_EQ(store.GetEntry(1, entry), 0);
+    EXPECT_EQ(entry.reading, ShiftJis("ﾔﾏﾀﾞ ﾀﾛｳ"));
+}
+
 TEST_F(MergeTest, ATabSeparatedFileAddsNothing) {
     const MergeResult result = Merge("0001\ta\t\xB1\r\n0002\tb\t\xB2\r\n");
     EXPECT_EQ(result.end, End::Done);

@@ -157,6 +157,19 @@ TEST_F(PasteTest, AtTheLimitTheFirstEntryWithoutAFreeNumberEndsTheAdding) {
     EXPECT_EQ(Names().at(1), "old");
 }
 
+// Rows edited in a spreadsheet come back with their readings in full-width kana, as bytes or as text.
+TEST_F(PasteTest, AFullWidthReadingTurnsHalfWidth) {
+    const std::string header = ",ZR PhoneBook,,11,0\r\n";
+    Paste(header + ShiftJis("0001,山田,ヤマダ,,,,1\r\n"));
+    ClipboardText::PasteIntoStore(store, ClipboardText::LinesOfPlainText(header + "0002,佐藤,さとう　はなこ,,,,1\n"));
+    PhoneEntry first;
+    PhoneEntry second;
+    ASSERT_EQ(store.GetEntry(1, first), 0);
+    ASSERT_EQ(store.GetEntry(2, second), 0);
+    EXPECT_EQ(first.reading, ShiftJis("ﾔﾏﾀﾞ"));
+    EXPECT_EQ(second.reading, ShiftJis("ｻﾄｳ ﾊﾅｺ"));
+}
+
 TEST_F(PasteTest, AnEmptyGroupIsStoredAsOne) {
     Paste(",ZR PhoneBook,,11,0\r\n0001,a,,,,,\r\n0002,b,,,,,7\r\n");
     std::map<int, int> groups;

@@ -256,6 +256,57 @@ TEST_F(TransferTest, CancellingAnUploadBeforeItsAnnouncementAnnouncesNothing) {
     ExpectNoLinkThread();
 }
 
+// The terminal lists its entries up to the first one without a reading: the confirmation says how many
+// entries have none and how many will not show, counted as the terminal then lists them.
+TEST_F(TransferTest, TheUploadWarnsOfEntriesWithoutAReadingAsTheTerminalWillListThem) {
+    Start({});
+    for (int n = 1; n <= 10; ++n) {
+        document->Store().AddEntry(Entry(n, n == 3 || n == 7 ? "" : "\xB1"));
+    }
+    MessageService::QueueAnswer(Answer::No); // upload as it is
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadWithoutReadingsText},
+                                {Ids::UploadDoneCaption, Ids::UploadDoneText}}));
+    const MessageService::Shown& asked = MessageService::ShownMessages()[0];
+    EXPECT_EQ(asked.buttons, MessageService::Buttons::YesNoCancel);
+    EXPECT_EQ(asked.defaultButton, Answer::Cancel);
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8("読みが入力されていないデータが 2 件")))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8("(メモリ番号 0003)"))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8("合わせて 8 件が表示されません"))) << asked.text.toStdString();
+    sim->Stop();
+    const std::vector<std::uint8_t> image = sim->Image();
+    int listed = 0;
+    while (listed < 1000 && image[static_cast<std::size_t>(listed) * 120 + 4] != 0) {
+        ++listed; // the terminal's list: up to the first record without a reading
+    }
+    EXPECT_EQ(listed, 10 - 8);
+}
+
+TEST_F(TransferTest, YesFillsTheReadingsFirstAndCancelInEitherStepSendsNothing) {
+    Start({});
+    document->Store().AddEntry(Entry(1, "\xB1"));
+    document->Store().AddEntry(Entry(2, "", "\x8D\xB2\x93\xA1")); // 佐藤
+    MessageService::QueueAnswer(Answer::Cancel);
+    view->OnCommand(Cmd::Upload);
+    MessageService::QueueAnswer(Answer::Yes);
+    DialogService::QueueHandler([](QDialog& dialog) { dialog.reject(); }); // 読みの自動入力 cancelled
+    view->OnCommand(Cmd::Upload);
+    EXPECT_TRUE(sim->Session().empty()) << "the port was not touched";
+    EXPECT_EQ(Entries(*document)[1].reading, "");
+
+    MessageService::QueueAnswer(Answer::Yes);
+    DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+    EXPECT_EQ(Entries(*document)[1].reading, "\xBB\xC4\xB3"); // ｻﾄｳ
+    EXPECT_EQ(LastMessage().textId, Ids::UploadDoneText);
+    sim->Stop();
+    EXPECT_EQ(sim->Image()[120 + 4], 0xBB) << "the reading went to the terminal";
+}
+
 TEST_F(TransferTest, AnEmptyPhonebookIsNotUploaded) {
     Start({});
     view->OnCommand(Cmd::Upload);
