@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <memory>
 #include <unistd.h>
@@ -15,6 +16,8 @@ constexpr char kEnd = '\0';
 const QByteArray kTaken = QByteArrayLiteral("TAKEN\n");
 // More than any list of file names a desktop hands over: a peer that sends more is not a second start.
 constexpr qsizetype kMaxRequest = 1 << 20;
+// Far longer than a second start takes to send its request.
+constexpr int kRequestMs = 10000;
 
 QByteArray Request(const QStringList& files) {
     QByteArray request;
@@ -65,13 +68,16 @@ void InstanceChannel::OnNewConnection() {
             socket->deleteLater();
             continue;
         }
+        // A peer that does not finish its request in time is not a second start either.
+        QTimer::singleShot(kRequestMs, socket, [socket] { socket->abort(); });
         auto received = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
             *received += socket->readAll();
             QStringList files;
             if (ParseRequest(*received, files)) {
                 // Taken at once: the files open when the program can (a dialog of its own may wait for an
-                // answer), and the second start must not wait for that.
+                // answer), and the second start must not wait for that. One request per connection.
+                disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
                 socket->write(kTaken);
                 socket->disconnectFromServer();
                 emit filesHandedOver(files);
