@@ -4,7 +4,6 @@
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
@@ -16,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
