@@ -100,6 +100,13 @@ protected:
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.path()));
         environment.insert(QStringLiteral("PB_INSTANCE_NAME"), QStringLiteral("pb-test-program-%1").arg(getpid()));
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+            // Under the sanitizers: libxkbcommon-x11, which Qt's X11 platform loads, copies the X server's
+            // atom names with strndup up to their length, past any NUL, which ASan's strict string checks
+            // take for a read beyond them. The rest of the checks stay.
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                                   QStringLiteral(":strict_string_checks=0"));
+        }
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(QString::fromStdString(work.path()));
         process->setProgram(program);
