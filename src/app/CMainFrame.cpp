@@ -270,6 +270,7 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
         }
     });
     connect(document, &CUtilityDoc::historyChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(document, &CUtilityDoc::historyChanged, this, &CMainFrame::UpdateFrameTitle);
     connect(child, &QObject::destroyed, this, [this] { OnActiveChildChanged(); });
     connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle);
     child->showMaximized();
@@ -297,12 +298,18 @@ void CMainFrame::OnActiveChildChanged() {
 void CMainFrame::UpdateFrameTitle() {
     // As MFC's frame adds the active document's title: "App - title" for a normal window, and
     // "App - [title]" when the phonebook window is maximized into the main window.
+    // The active phonebook's unsaved changes show as "*" after its title, by Qt's placeholder.
     QString title = StringTable::Text(Ids::AppTitle);
+    bool modified = false;
     if (CChildFrame* child = ActiveChild()) {
-        const QString& document = child->Document()->GetTitle();
+        QString document = child->Document()->GetTitle();
+        document.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        document += QStringLiteral("[*]");
         title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(document) : QStringLiteral(" - ") + document;
+        modified = child->Document()->IsModified();
     }
     setWindowTitle(title);
+    setWindowModified(modified);
 }
 
 bool CMainFrame::FrameHandles(int commandId) const {
@@ -436,7 +443,10 @@ void CMainFrame::RebuildWindowList() {
     CChildFrame* active = ActiveChild();
     int number = 1;
     for (CChildFrame* child : children) {
-        QString text = QStringLiteral("&%1 %2").arg(number).arg(child->Document()->GetTitle());
+        QString text =
+            QStringLiteral("&%1 %2%3")
+                .arg(number)
+                .arg(child->Document()->GetTitle(), child->Document()->IsModified() ? QStringLiteral("*") : QString());
         QAction* action = windowMenu_->addAction(text);
         action->setData(Cmd::FirstMdiChild + number - 1);
         action->setCheckable(true);

@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
+#include "app/CManualWindow.h"
 #include "app/CUtilityApp.h"
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +41,7 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <initializer_list>
@@ -237,6 +240,32 @@ bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) 
     return ok;
 }
 
+// The manual in its window, open at the section on the windows with its first picture. Taken last, so the
+// pictures that the manual shows are there already. A build that has not made the manual yet has none to show.
+bool PhotographManualWindow(CUtilityApp& app, const QDir& dir) {
+    if (!QFileInfo(CUtilityApp::ManualPath(QCoreApplication::applicationDirPath())).isFile()) {
+        std::fprintf(stderr, "no manual built yet: its window is not photographed\n");
+        return true;
+    }
+    CManualWindow* window = app.ShowManualWindow();
+    if (!window) {
+        return false;
+    }
+    window->move(60, 40);
+    window->resize(1060, 700);
+    Settle();
+    const QList<QTreeWidgetItem*> windows =
+        window->Contents()->findItems(QString::fromUtf8("画面の構成"), Qt::MatchExactly);
+    if (!windows.isEmpty()) {
+        window->Contents()->setCurrentItem(windows.front());
+        window->ShowHeading(windows.front());
+    }
+    Settle();
+    const bool ok = Save(window->grab(), dir, QStringLiteral("19-manual-window.png"));
+    window->close();
+    return ok;
+}
+
 } // namespace
 
 int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
@@ -333,5 +362,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     frame->CloseAllDocuments();
     Settle();
     ok = Save(frame->grab(), dir, QStringLiteral("09-no-phonebook.png")) && ok;
+
+    ok = PhotographManualWindow(app, dir) && ok;
     return ok ? 0 : 1;
 }

@@ -190,7 +190,7 @@ int CDbPhoneCtrl::SaveCsv(std::string& out, bool commaSeparated) {
     std::string text;
     text.reserve(static_cast<std::size_t>(usedNumbers_.count()) * 96);
     int rc = ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true, [&](const PhoneEntry& entry) {
-        text += JoinFields(FieldsFromEntry(entry), commaSeparated);
+        text += JoinEntryFields(FieldsFromEntry(entry), commaSeparated);
         text += "\r\n";
     });
     if (rc != StoreResult::Ok) {

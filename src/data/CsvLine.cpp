@@ -1,5 +1,6 @@
 #include "data/CsvLine.h"
 
+#include "data/FieldRules.h"
 #include "data/ShiftJis.h"
 
 namespace {
@@ -135,4 +136,12 @@ std::string JoinFields(const FieldList& fields, bool commaSeparated) {
         line += QuoteField(fields[i], commaSeparated);
     }
     return line;
+}
+
+std::string JoinEntryFields(FieldList fields, bool commaSeparated) {
+    // Every reader takes control bytes out, and a CR or LF would split the line: none is written.
+    for (std::string& field : fields) {
+        RemoveControlBytes(field);
+    }
+    return JoinFields(fields, commaSeparated);
 }

@@ -57,3 +57,7 @@ std::string QuoteField(std::string_view field, bool commaSeparated);
 
 // The fields through QuoteField, separated by a comma or a TAB; no separator after the last.
 std::string JoinFields(const FieldList& fields, bool commaSeparated);
+
+// The line of an entry as a phonebook file or the clipboard holds it: its fields without their control bytes
+// (which every reader removes), joined by JoinFields. So a written line never splits, and reads back as it is.
+std::string JoinEntryFields(FieldList fields, bool commaSeparated);

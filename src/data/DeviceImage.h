@@ -15,5 +15,6 @@ class CDbPhoneCtrl;
 
 // Replaces every entry of the store with the entries of the image: records from 0 up to the first with an
 // empty reading, record k numbered k + 1, in one transaction: on an engine error the store keeps the entries
-// it had. Nothing from the terminal is checked or repaired.
+// it had. The texts lose their control bytes, as from every other reader; nothing else from the terminal is
+// checked or repaired.
 void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store);

@@ -119,11 +119,19 @@ inline constexpr int ImportLimitCaption = 194;
 inline constexpr int ImportLimitText = 195;
 inline constexpr int ImportDoneCaption = 196;
 inline constexpr int ImportDoneText = 197;
+inline constexpr int ImportFileDialogTitle = 341;
 // Paste.
 inline constexpr int PasteLimitCaption = 203;
 inline constexpr int PasteLimitText = 204;
 inline constexpr int PasteRefusedCaption = 205;
 inline constexpr int PasteRefusedText = 206;
+inline constexpr int PastePassedOverCaption = 330;
+inline constexpr int PastePassedOverText = 331;   // %1 entries pasted, %2 lines passed over
+inline constexpr int PastePassedOverStatus = 332; // the same on the status bar
+// Copy and cut when the clipboard did not take the rows.
+inline constexpr int CopyFailedCaption = 333;
+inline constexpr int CopyFailedText = 334;
+inline constexpr int CutFailedText = 335;
 // Download and upload.
 inline constexpr int PortOpenFailedCaption = 142;
 inline constexpr int PortOpenFailedText = 143;
@@ -155,6 +163,12 @@ inline constexpr int NoAnswerText = 221;
 inline constexpr int FindNotFound = 250;
 inline constexpr int FindWrappedToTop = 251;
 inline constexpr int FindWrappedToBottom = 252;
+// The manual window.
+inline constexpr int ManualTitle = 336;
+inline constexpr int ManualContents = 337;
+inline constexpr int ManualOpenInBrowser = 338;
+inline constexpr int ManualMissingText = 339; // under ManualTitle: no manual installed
+inline constexpr int BrowserFailedText = 340; // under ManualTitle: no browser could show it
 inline constexpr int OsRefusedCaption = 207;
 inline constexpr int OsRefusedText = 208;
 inline constexpr int FrameworkAppTitle = 57344; // MFC's caption of its own messages

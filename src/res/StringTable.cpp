@@ -91,12 +91,22 @@ constexpr Entry kStrings[] = {
     {Ids::ImportLimitText, "データの登録件数が1000件になりました。\r\n\r\nインポートを終了します。"},
     {Ids::ImportDoneCaption, "インポートの終了"},
     {Ids::ImportDoneText, "CSV ファイルのインポートが終了しました。"},
+    {Ids::ImportFileDialogTitle, "インポートするファイルの選択"},
     // Paste.
     {Ids::PasteLimitCaption, "データの登録"},
     {Ids::PasteLimitText, "データの登録件数が1000件になりました。\r\n\r\nコピーを終了します。"},
     {Ids::PasteRefusedCaption, "データ形式の確認"},
     {Ids::PasteRefusedText, "データの貼り付けができません。\r\n\r\nクリップボードにあるデータは、このアプリケーションで"
                             "\r\n使用するデータではありません。"},
+    {Ids::PastePassedOverCaption, "データの貼り付け"},
+    {Ids::PastePassedOverText, "%1 件のデータを貼り付けました。\r\n\r\n電話帳に登録できない %2 行は貼り付けません"
+                               "でした。"},
+    {Ids::PastePassedOverStatus, "%1 件を貼り付けました。登録できない %2 行は飛ばしました。"},
+    // Copy and cut when the clipboard did not take the rows.
+    {Ids::CopyFailedCaption, "クリップボードへのコピー"},
+    {Ids::CopyFailedText, "クリップボードにデータを入れることができませんでした。\r\n\r\nもう一度お試しください。"},
+    {Ids::CutFailedText, "クリップボードにデータを入れることができなかったため、切り取りを中止しました。\r\n\r\n"
+                         "データはリストに残っています。"},
     // Download and upload.
     {Ids::PortOpenFailedCaption, "通信ポートオープンエラー"},
     {Ids::PortOpenFailedText,
@@ -140,6 +150,13 @@ constexpr Entry kStrings[] = {
     {Ids::FindNotFound, "見つかりません"},
     {Ids::FindWrappedToTop, "リストの先頭から検索しました"},
     {Ids::FindWrappedToBottom, "リストの末尾から検索しました"},
+    // The manual window.
+    {Ids::ManualTitle, "マニュアル"},
+    {Ids::ManualContents, "目次"},
+    {Ids::ManualOpenInBrowser, "ブラウザーで開く(&B)"},
+    {Ids::ManualMissingText, "マニュアルが見つかりません。\r\n\r\nプログラムをインストールし直してください。"},
+    {Ids::BrowserFailedText, "マニュアルをブラウザーで開くことができませんでした。\r\n\r\nこのウィンドウでお読み"
+                             "ください。"},
     {Ids::OsRefusedCaption, "非対応 OS 利用不可"},
     {Ids::OsRefusedText, "「Brisolet 電話帳ソフト」は、Windows Xp "
                          "以上のオペレーティング・システムでのみ動作します。\r\n（Windows 95/98/Me/NT/2000 "
@@ -182,7 +199,7 @@ constexpr Entry kStrings[] = {
     {Cmd::Download, "端末から PC にダウンロードします\nダウンロード"},
     {Cmd::Upload, "PC から端末にアップロードします\nアップロード"},
     {Cmd::CsvImport, "CSV ファイルをリストへインポート\nインポート"},
-    {Cmd::Manual, "マニュアル(PDFファイル)を開きます。"},
+    {Cmd::Manual, "マニュアルを表示します。"},
     {Cmd::About, "プログラム情報、バージョン、著作権を表示します。\nバージョン情報"},
     {Cmd::HelpFinder, "ヘルプ トピックの一覧\nヘルプ インデックス"},
     {Cmd::WindowCascade, "ウィンドウを重ねて表示\n重ねて表示"},

@@ -41,8 +41,11 @@ QString PortTroubleDetail(const CTransferLink& link, int result) {
     }
     switch (trouble) {
     case PortTrouble::NotFound:
-        lines << QString::fromUtf8("USB ID 075E:0029 の端末が見つかりませんでした。USB ケーブルの接続と端末の電源を"
-                                   "ご確認ください。ポートは --port で直接指定することもできます。");
+        lines << QString::fromUtf8("USB ID 075E:0029 の端末が見つかりませんでした。端末の電源が入っていること、USB "
+                                   "ケーブルが端末と PC の両方にしっかり差し込まれていることをご確認ください。"
+                                   "ケーブルを抜き差しするか、PC の別の USB 端子 (USB ハブを通さない端子) に差して"
+                                   "から、再度実行してください。つながった端末はポート /dev/ttyACM0 などとして現れ"
+                                   "ます。");
         break;
     case PortTrouble::NoPermission:
         lines << QString::fromUtf8("このユーザーにはポートを開く権限がありません。デバイスを所有するグループ (通常は "
@@ -66,9 +69,31 @@ QString PortTroubleDetail(const CTransferLink& link, int result) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// Hides a window once another is shown: the preparing notice stays up until the progress dialog replaces it,
+// so something shows all the way from the start of a transfer.
+class HideWhenShown : public QObject {
+public:
+    HideWhenShown(QWidget& shown, QWidget& hidden) : QObject(&shown), hidden_(hidden) {
+        shown.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            hidden_.hide();
+        }
+        return false;
+    }
+
+private:
+    QWidget& hidden_;
+};
+
 } // namespace
 
-ViewTransferCommands::ViewTransferCommands(CUtilityView& view) : view_(view) {}
+ViewTransferCommands::ViewTransferCommands(CUtilityView& view) : view_(view) {
+    new HideWhenShown(progress_, preparing_); // owned by the dialog
+}
 
 int ViewTransferCommands::notEnded_ = 0;
 
@@ -184,6 +209,7 @@ void ViewTransferCommands::Run(int direction, const DeviceImage* upload) {
         return;
     }
     if (result != LinkResult::Success) {
+        preparing_.hide();
         StopLink();
         SetPhase(Phase::Idle);
         emit view_.commandStateChanged();
@@ -193,6 +219,7 @@ void ViewTransferCommands::Run(int direction, const DeviceImage* upload) {
     SetPhase(Phase::Transferring);
     if (pendingEnd_) {
         // The transfer ended while its start was still being waited for (a terminal that refused at once).
+        preparing_.hide();
         const End end = *pendingEnd_;
         pendingEnd_.reset();
         HandleEnd(end, false);
@@ -207,16 +234,14 @@ int ViewTransferCommands::Start(int direction, const DeviceImage* upload) {
     CTransferLink& link = document.Link();
     link.SetPortOverride(QFile::encodeName(document.PortPath()).toStdString());
     document.SetTransferSink(&view_);
-    // The preparation runs on a thread of its own: the notice is shown and closed on this one.
+    // The preparation runs on a thread of its own: the notice is shown on this one. It stays up after the
+    // wake-up, through the rest of the preparation, until the progress dialog (or a failure) replaces it.
     link.SetPreparingHooks(
         [this] {
             QMetaObject::invokeMethod(
                 &preparing_, [this] { preparing_.Create(); }, Qt::QueuedConnection);
         },
-        [this] {
-            QMetaObject::invokeMethod(
-                &preparing_, [this] { preparing_.hide(); }, Qt::QueuedConnection);
-        });
+        {});
     CTransferLink::FillImage fill;
     if (upload) {
         fill = [upload](DeviceImage& image) {
@@ -229,7 +254,8 @@ int ViewTransferCommands::Start(int direction, const DeviceImage* upload) {
     emit view_.commandStateChanged();
     int result = LinkResult::Success;
     BlockingWork::Run([&] { result = link.StartTransfer(direction, fill); });
-    preparing_.hide();
+    // The queued show, should the start have ended before it was delivered, must not bring the notice back.
+    QCoreApplication::sendPostedEvents(&preparing_, QEvent::MetaCall);
     return result;
 }
 

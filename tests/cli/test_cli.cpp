@@ -79,6 +79,31 @@ TEST_F(CliTest, CheckCountsTheEntriesOfAnAcceptedFile) {
     EXPECT_EQ(RunCommand({"check", dir.file("empty.txt")}).out, "0 entries\n");
 }
 
+// A spreadsheet's "CSV (Macintosh)" export ends its lines with CR alone: every line is an entry, in every
+// command that reads a file.
+TEST_F(CliTest, AFileWithCarriageReturnLineEndsHoldsOneEntryPerLine) {
+    std::string lines;
+    for (int n = 1; n <= 500; ++n) {
+        lines += (n % 2 == 0 ? "" : std::to_string(n)) + ",name" + std::to_string(n) + ",,0312345678,,,1\r";
+    }
+    WriteFileBytes(dir.file("mac.csv"), lines);
+    Result check = RunCommand({"check", dir.file("mac.csv")});
+    EXPECT_EQ(check.status, kCliOk) << check.err;
+    EXPECT_EQ(check.out, "500 entries\n");
+
+    Result convert = RunCommand({"convert", dir.file("mac.csv"), dir.file("mac.txt")});
+    EXPECT_EQ(convert.status, kCliOk) << convert.err;
+    const std::string converted = ReadFileBytes(dir.file("mac.txt"));
+    EXPECT_EQ(std::count(converted.begin(), converted.end(), '\n'), 500);
+    EXPECT_TRUE(converted.ends_with("0500\tname500\t\t0312345678\t\t\t1\r\n"))
+        << converted.substr(converted.size() - 40);
+
+    WriteFileBytes(dir.file("empty.csv"), "");
+    Result merge = RunCommand({"merge", dir.file("empty.csv"), dir.file("mac.csv"), dir.file("merged.csv")});
+    EXPECT_EQ(merge.status, kCliOk) << merge.err;
+    EXPECT_EQ(merge.out, "500 added, 0 overwritten, 0 skipped, 0 passed over; 500 entries\n");
+}
+
 TEST_F(CliTest, CheckSaysWhyAFileIsRefused) {
     WriteFileBytes(dir.file("twice.csv"), "0005,a\r\n0006,b\r\n0005,c\r\n");
     WriteFileBytes(dir.file("short.csv"), ShiftJis("名前\r\na,b,c\r\n"));

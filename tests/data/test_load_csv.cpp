@@ -196,6 +196,10 @@ TEST_F(LoadCsvTest, FixtureFiles) {
          true,
          {Entry(1, ShiftJis("一"), ShiftJis("ｲﾁ")), Entry(2, ShiftJis("二"), ShiftJis("ﾆ")),
           Entry(3, ShiftJis("三"), ShiftJis("ｻﾝ")), Entry(4, ShiftJis("四"), ShiftJis("ﾖﾝ"), "", "", "", 4)}},
+        {"cr_line_ends.csv", // a spreadsheet's "CSV (Macintosh)": every line ends in CR alone
+         true,
+         {Entry(1, ShiftJis("一"), ShiftJis("ｲﾁ")), Entry(2, ShiftJis("二"), ShiftJis("ﾆ")),
+          Entry(3, ShiftJis("三"), ShiftJis("ｻﾝ")), Entry(4, ShiftJis("四, 四"), ShiftJis("ﾖﾝ"), "", "", "", 4)}},
     };
     for (const Case& c : cases) {
         CDbPhoneCtrl fresh{dir.path()};

@@ -172,6 +172,22 @@ TEST_F(MergeTest, TheLimitEndsTheMergeAndKeepsWhatWasAdded) {
     EXPECT_EQ(Names().size(), 1000u);
 }
 
+// A line that would be refused takes no number: a merge that fills the phonebook exactly is done, however
+// many such lines follow (a file ending in a blank line).
+TEST_F(MergeTest, ALineThatWouldBeRefusedNeedsNoFreeNumber) {
+    std::vector<PhoneEntry> entries;
+    for (int n = 1; n < kMaxEntries; ++n) {
+        entries.push_back(Named(n, "old"));
+    }
+    ASSERT_EQ(store.AddEntries(entries), 0);
+    const MergeResult result = Merge(",last\r\n\r\n,,,\r\n");
+    EXPECT_EQ(result.end, End::Done);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.refused,
+              (std::vector<RefusedLine>{{2, StoreResult::TooFewFields}, {3, StoreResult::TooFewFields}}));
+    EXPECT_EQ(Names().at(1000), "last");
+}
+
 TEST_F(MergeTest, AFullDeferredListNeverCostsAnEntry) {
     // 1500 clashes sent elsewhere: the deferred list holds 1000, only 999 numbers are free, and nothing that
     // was listed is lost or overwritten.

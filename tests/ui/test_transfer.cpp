@@ -8,6 +8,7 @@
 
 #include "data/CDbPhoneCtrl.h"
 #include "data/KanaRows.h"
+#include "desktop/DialogService.h"
 #include "document/CUtilityDoc.h"
 #include "document/TransferEvent.h"
 #include "link/CTransferLink.h"
@@ -182,6 +183,48 @@ TEST_F(TransferTest, ADownloadReplacesTheListAndMarksThePhonebookModified) {
     EXPECT_EQ(sim->Violations(), Names{});
     ExpectPortFree();
     ExpectNoLinkThread();
+}
+
+// Between the wake-up and the progress dialog the terminal is asked for its phonebook and the file service is
+// opened (more than a second on the real clock): the notice stays up until the progress dialog is shown.
+TEST_F(TransferTest, TheNoticeStaysUpUntilTheProgressDialogShows) {
+    Start({}, {Entry(1, "\xB1")});
+    struct Watch : QObject {
+        ViewTransferCommands* transfer = nullptr;
+        bool shown = false;
+        bool hiddenBeforeProgress = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show) {
+                shown = true;
+            } else if (event->type() == QEvent::Hide && !transfer->ProgressDialog().isVisible()) {
+                hiddenBeforeProgress = true;
+            }
+            return false;
+        }
+    } watch;
+    watch.transfer = &Transfer();
+    Transfer().PreparingNotice().installEventFilter(&watch);
+    bool noticeWithProgress = false;
+    DialogService::QueueHandler([&](QDialog& dialog) {
+        noticeWithProgress = Transfer().PreparingNotice().isVisible();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!dialog.isVisible()) {
+                loop.quit();
+            }
+        });
+        poll.start(5);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+    view->OnCommand(Cmd::Download);
+    Transfer().PreparingNotice().removeEventFilter(&watch);
+    EXPECT_TRUE(watch.shown);
+    EXPECT_FALSE(watch.hiddenBeforeProgress) << "a gap with nothing on the screen";
+    EXPECT_FALSE(noticeWithProgress) << "the progress dialog replaces the notice";
+    EXPECT_FALSE(Transfer().PreparingNotice().isVisible());
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadDoneCaption, Ids::DownloadDoneText}}));
 }
 
 TEST_F(TransferTest, CancellingTheDownloadConfirmationTouchesNothing) {
@@ -404,6 +447,10 @@ TEST_F(TransferTest, APortThatCannotBeUsedIsNamedInTheMessagesDetail) {
     view->OnCommand(Cmd::Download);
     EXPECT_EQ(Messages(), (Ids2{{Ids::PortNotFoundCaption, Ids::PortNotFoundText}}));
     EXPECT_TRUE(LastMessage().detail.contains(QStringLiteral("075E:0029")));
+    // The desktop user is told how to check the cable and the port; --port is the command line's business.
+    EXPECT_FALSE(LastMessage().detail.contains(QStringLiteral("--port"))) << LastMessage().detail.toStdString();
+    EXPECT_TRUE(LastMessage().detail.contains(QString::fromUtf8("USB ケーブル")));
+    EXPECT_TRUE(LastMessage().detail.contains(QStringLiteral("/dev/ttyACM0")));
 }
 
 TEST_F(TransferTest, BetweenACancelAndItsEndNoSecondTransferStartsAndClosingReportsTheEnd) {
