@@ -240,6 +240,19 @@ protected:
         return found;
     }
 
+    // Waits until a run other than the one in directory `besides` has made its store.
+    bool WaitForStoreOfAnotherRun(const std::string& besides) const {
+        for (int i = 0; i < 3000; ++i) {
+            for (const std::string& d : ScratchDirectories()) {
+                if (d != besides && fs::exists(d + "/.temp0.db")) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     // Waits until the program's runs have made this many scratch directories.
     bool WaitForScratchDirectories(std::size_t count) const {
         for (int i = 0; i < 3000; ++i) {
@@ -389,6 +402,8 @@ TEST_F(CliProgram, TheNextRunClearsTheScratchDirectoryOfAKilledRun) {
     {
         ProgramRun killed({"check", killedInput}, options);
         ASSERT_TRUE(WaitForScratchDirectories(2)) << "a run leaves another run's directory alone";
+        // Killed once its store is there (it waits in the open of its input by then), so that it leaves one.
+        ASSERT_TRUE(WaitForStoreOfAnotherRun(live[0]));
         killed.Signal(SIGKILL);
         killed.Finish();
     }
