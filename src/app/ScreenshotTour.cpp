@@ -6,6 +6,8 @@
 #include "app/CUtilityApp.h"
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
+#include "data/KanaRows.h"
+#include "data/PhonebookBackups.h"
 #include "desktop/MessageService.h"
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
@@ -13,12 +15,14 @@
 #include "res/ResourceIds.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
+#include "ui/CRestoreBackupDialog.h"
 #include "ui/CUtilityView.h"
 #include "ui/CwaitATOKDialog.h"
 #include "ui/EntryField.h"
 #include "ui/FindBar.h"
 #include "ui/PhonebookList.h"
 #include "ui/SortHeader.h"
+#include "ui/ViewBackupCommands.h"
 #include "ui/ViewFindCommands.h"
 #include "ui/ViewTransferCommands.h"
 
@@ -36,6 +40,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
 #include <unistd.h>
 
@@ -165,6 +170,36 @@ bool PhotographTransferDialogs(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// The upload's confirmation with its backup check box, and the restore dialog listing three sample backups of
+// the phonebook shown (in the tour's own folder), the newest chosen.
+bool PhotographBackups(CUtilityView* view, const QDir& dir) {
+    std::unique_ptr<QMessageBox> box = MessageService::Build(
+        ViewBackupCommands::WithBackupCheckBox(ViewTransferCommands::UploadConfirmation(), true), view);
+    box->setModal(false);
+    box->show();
+    Settle();
+    bool ok = Save(box->grab(), dir, QStringLiteral("19-upload-confirmation.png"));
+    box->hide();
+
+    std::vector<PhoneEntry> entries;
+    view->GetDocument()->Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                              [&](const PhoneEntry& entry) { entries.push_back(entry); });
+    const PhonebookBackups backups;
+    const std::time_t now = std::time(nullptr);
+    const std::vector<PhoneEntry> fewer(entries.begin(),
+                                        entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2));
+    ok = backups.Keep(fewer, PhonebookBackups::Kind::Download, now - 9 * 86400 - 3600).Ok() && ok;
+    ok = backups.Keep(entries, PhonebookBackups::Kind::Download, now - 2 * 86400 - 600).Ok() && ok;
+    ok = backups.Keep(entries, PhonebookBackups::Kind::BeforeUpload, now - 300).Ok() && ok;
+    CRestoreBackupDialog restore(backups.Directory(), view);
+    restore.setModal(false);
+    restore.show();
+    Settle();
+    ok = Save(restore.grab(), dir, QStringLiteral("20-restore-dialog.png")) && ok;
+    restore.hide();
+    return ok;
+}
+
 // The 編集 menu open after a delete, its first item naming the step; the delete is undone afterwards, so the
 // later pictures show the sample as it was.
 bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) {
@@ -256,6 +291,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographEditMenu(frame, view, dir) && ok;
     ok = PhotographEntryDialog(view, dir) && ok;
     ok = PhotographTransferDialogs(view, dir) && ok;
+    ok = PhotographBackups(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

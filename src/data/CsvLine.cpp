@@ -1,5 +1,6 @@
 #include "data/CsvLine.h"
 
+#include "data/FieldRules.h"
 #include "data/ShiftJis.h"
 
 namespace {
@@ -135,4 +136,9 @@ std::string JoinFields(const FieldList& fields, bool commaSeparated) {
         line += QuoteField(fields[i], commaSeparated);
     }
     return line;
+}
+
+void AppendEntryLine(std::string& text, const PhoneEntry& entry, bool commaSeparated) {
+    text += JoinFields(FieldsFromEntry(entry), commaSeparated);
+    text += "\r\n";
 }

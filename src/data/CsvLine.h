@@ -57,3 +57,7 @@ std::string QuoteField(std::string_view field, bool commaSeparated);
 
 // The fields through QuoteField, separated by a comma or a TAB; no separator after the last.
 std::string JoinFields(const FieldList& fields, bool commaSeparated);
+
+// The line of one entry in a phonebook file as SaveCsv writes it (memory number "%04d", the texts, the group
+// "%d"), with its CR LF, appended to text.
+void AppendEntryLine(std::string& text, const PhoneEntry& entry, bool commaSeparated);

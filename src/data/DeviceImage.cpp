@@ -64,7 +64,7 @@ int CDbPhoneCtrl::WriteDeviceImage(DeviceImage& image) {
     });
 }
 
-void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
+std::vector<PhoneEntry> DeviceImageEntries(const DeviceImage& image) {
     std::vector<PhoneEntry> entries;
     entries.reserve(kImageRecordCount);
     for (std::size_t k = 0; k < kImageRecordCount; ++k) {
@@ -82,6 +82,10 @@ void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
         entry.group = record[kGroupOffset] + 1;
         entries.push_back(std::move(entry));
     }
+    return entries;
+}
+
+void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
     // In record order, as adding them one by one would; the old entries stay should the new ones not fit.
-    store.ReplaceAllEntries(entries);
+    store.ReplaceAllEntries(DeviceImageEntries(image));
 }

@@ -16,6 +16,7 @@ class PhonebookList;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class ViewBackupCommands;
 class ViewClipboardCommands;
 class ViewEditCommands;
 class ViewFindCommands;
@@ -24,7 +25,7 @@ class ViewTransferCommands;
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer, find); the view offers them the
+// themselves live in groups that the view owns (editing, clipboard, transfer, find, backups); the view offers them the
 // operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
@@ -105,6 +106,7 @@ public:
     ViewClipboardCommands& ClipboardCommands() { return *clipboard_; }
     ViewTransferCommands& TransferCommands() { return *transfer_; }
     ViewFindCommands& FindCommands() { return *find_; }
+    ViewBackupCommands& BackupCommands() { return *backup_; }
     FindBar* GetFindBar() const { return findBar_; }
 
 signals:
@@ -114,6 +116,8 @@ signals:
     void commandStateChanged();
     // A short notice for the status bar's message pane (the find's); empty clears it.
     void statusNotice(const QString& text);
+    // A backup of the terminal's phonebook is to open as a new, unnamed phonebook (the frame opens it).
+    void backupOpenRequested(const QString& path);
 
 protected:
     void customEvent(QEvent* event) override;
@@ -145,4 +149,5 @@ private:
     std::unique_ptr<ViewClipboardCommands> clipboard_;
     std::unique_ptr<ViewTransferCommands> transfer_;
     std::unique_ptr<ViewFindCommands> find_;
+    std::unique_ptr<ViewBackupCommands> backup_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DeviceImage.h"
+#include "desktop/MessageService.h"
 #include "link/CUtiCtrl.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CwaitATOKDialog.h"
@@ -39,6 +40,10 @@ public:
     // closed), and its end reported as usual.
     void FinishBeforeClose();
 
+    // The upload's confirmation: that the terminal's phonebook is replaced (before ViewBackupCommands adds its
+    // check box).
+    static MessageService::Message UploadConfirmation();
+
     CProgressDialog& ProgressDialog() { return progress_; }
     CwaitATOKDialog& PreparingNotice() { return preparing_; }
 
@@ -51,6 +56,9 @@ private:
 
     void Download();
     void Upload();
+    // The terminal's phonebook downloaded and kept before an upload (ViewBackupCommands): true when the upload
+    // may go on.
+    bool BackUpBeforeUpload();
     // The start, its failure or the progress dialog, for either direction.
     void Run(int direction, const DeviceImage* upload);
     // Keeps the count of the views whose transfer has not been ended.
@@ -73,4 +81,7 @@ private:
     bool stopping_ = false;         // StopLink runs: an end reported meanwhile waits in pendingEnd_
     std::optional<End> pendingEnd_; // an end reported while the link was being started or stopped
     static int notEnded_;           // views of every phonebook whose phase is not Idle
+    bool backupStep_ = false;       // the download running (or whose end is awaited) is the backup before an upload
+    bool awaitingBackup_ = false;   // the upload waits for that download: it was not cancelled
+    bool backupKept_ = false;       // its end said that the upload may go on
 };

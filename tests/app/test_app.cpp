@@ -1,4 +1,5 @@
 #include "support/GuiTest.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include "app/CAboutDlg.h"
@@ -6,6 +7,8 @@
 #include "app/CMainFrame.h"
 #include "app/CUtilityApp.h"
 #include "app/CommandLine.h"
+#include "data/PhonebookBackups.h"
+#include "desktop/DialogService.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "platform/InstanceLock.h"
@@ -21,6 +24,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -184,6 +188,26 @@ TEST_F(AppTest, DownloadWithoutAPhonebookStartsOneAndDownloadsIntoIt) {
         << "no question for the new phonebook, then its download";
 }
 
+// Without a phonebook, バックアップから復元 still opens a backup: as a new phonebook.
+TEST_F(AppTest, RestoreWithoutAPhonebookOpensTheBackupAsANewOne) {
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.file("data"));
+    ASSERT_TRUE(
+        PhonebookBackups().Keep({PhoneEntry{5, "A", "\xB1", "1", "", "", 1}}, PhonebookBackups::Kind::Download).Ok());
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::FileClose);
+    Flush();
+    ASSERT_EQ(Frame()->ActiveChild(), nullptr);
+    EXPECT_TRUE(Frame()->Action(Cmd::RestoreBackup)->isEnabled());
+    DialogService::QueueHandler([](QDialog& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("openButton"))->click(); // the newest, chosen at first
+    });
+    Frame()->ExecuteCommand(Cmd::RestoreBackup);
+    ASSERT_NE(Frame()->ActiveChild(), nullptr);
+    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QString::fromUtf8("電話帳2"));
+    EXPECT_TRUE(Frame()->ActiveChild()->Document()->Store().IsNumberUsed(5));
+    EXPECT_TRUE(Frame()->ActiveChild()->Document()->GetPathName().isEmpty());
+}
+
 TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     ASSERT_TRUE(Start());
     Frame()->ExecuteCommand(Cmd::FileClose);
@@ -272,6 +296,8 @@ TEST_F(AppTest, ToolbarStatusTextsAndAccelerators) {
         {Cmd::Manual, "マニュアル(PDFファイル)を開きます。", nullptr},
         {Cmd::WindowArrange, "ウィンドウの下部にアイコンを整列", "アイコンの整列"},
         {Cmd::CsvImport, "CSV ファイルをリストへインポート", "インポート"},
+        {Cmd::RestoreBackup, "保存してある端末の電話帳のバックアップを、新しい電話帳として開きます",
+         "バックアップから復元"},
     };
     for (const auto& t : texts) {
         EXPECT_EQ(Frame()->Action(t.id)->statusTip(), QString::fromUtf8(t.status)) << t.id;

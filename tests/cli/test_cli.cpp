@@ -50,8 +50,9 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutputAndSucceed) {
                                  0),
                   0u)
             << help.out;
-        for (const char* command : {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT",
-                                    "merge BOOK IN OUT", "download [--port PATH] OUT", "upload [--port PATH] IN"}) {
+        for (const char* command :
+             {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT", "merge BOOK IN OUT",
+              "download [--port PATH] OUT", "upload [--port PATH] [--no-backup] IN", "backups "}) {
             EXPECT_NE(help.out.find(command), std::string::npos) << command;
         }
         EXPECT_EQ(help.err, "") << word;
