@@ -13,6 +13,7 @@
 #include "document/CUtilityDoc.h"
 #include "document/StoreChange.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CRestoreBackupDialog.h"
@@ -31,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -192,6 +194,9 @@ bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     ok = backups.Keep(entries, PhonebookBackups::Kind::Download, now - 2 * 86400 - 600).Ok() && ok;
     ok = backups.Keep(entries, PhonebookBackups::Kind::BeforeUpload, now - 300).Ok() && ok;
     CRestoreBackupDialog restore(backups.Directory(), view);
+    // The folder as a user's dialog shows it, not the tour's own.
+    restore.findChild<QLabel*>(QStringLiteral("backupFolder"))
+        ->setText(StringTable::Text(Ids::RestoreFolder).arg(QStringLiteral("~/.local/share/brisolet-phonebook/backups")));
     restore.setModal(false);
     restore.show();
     Settle();

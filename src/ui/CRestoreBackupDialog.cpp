@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -26,6 +27,15 @@ enum Column { When, Kind, Entries, Names, ColumnCount };
 
 QString ForLabel(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The folder as the user knows it: the home directory as "~".
+QString FolderText(const QString& directory) {
+    const QString home = QDir::homePath();
+    if (home != QLatin1String("/") && directory.startsWith(home + QLatin1Char('/'))) {
+        return QLatin1Char('~') + directory.mid(home.size());
+    }
+    return directory;
 }
 
 QString WhenText(const PhonebookBackups::Backup& backup) {
@@ -57,7 +67,7 @@ CRestoreBackupDialog::CRestoreBackupDialog(const std::string& directory, QWidget
     none_->setObjectName(QStringLiteral("noBackups"));
     none_->setText(ForLabel(StringTable::Text(Ids::RestoreNone)));
     none_->setWordWrap(true);
-    auto* where = new QLabel(StringTable::Text(Ids::RestoreFolder).arg(directory_), this);
+    auto* where = new QLabel(StringTable::Text(Ids::RestoreFolder).arg(FolderText(directory_)), this);
     where->setObjectName(QStringLiteral("backupFolder"));
     where->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -95,7 +95,7 @@ TEST_F(RestoreTest, OpensTheChosenBackupAsANewUnnamedPhonebook) {
         EXPECT_EQ(list->currentItem(), list->topLevelItem(0)) << "the newest is chosen at first";
         EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("backupFolder"))
                         ->text()
-                        .contains(QString::fromStdString(dir.file("data/brisolet-phonebook/backups"))));
+                        .endsWith(QStringLiteral("data/brisolet-phonebook/backups")));
         list->setCurrentItem(list->topLevelItem(1));
         dialog.findChild<QPushButton*>(QStringLiteral("openButton"))->click();
     });

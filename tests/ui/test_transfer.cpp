@@ -71,6 +71,11 @@ Names WholeSession(bool download) {
 
 class TransferTest : public GuiTest {
 protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        // The settings as on the first run: the backup box ticked.
+        QSettings(QStringLiteral("brisolet-phonebook"), QStringLiteral("phonebook")).clear();
+    }
     void TearDown() override {
         view.reset(); // the view goes first, as its window does
         document.reset();
@@ -567,7 +572,7 @@ TEST_F(TransferTest, WithoutItsBackupTheUploadLeavesTheTerminalUntouched) {
         EXPECT_EQ(std::count(session.begin(), session.end(), "DEL"), 1) << c.what;
         EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 0) << c.what;
         EXPECT_EQ(session.back(), "END") << c.what;
-        EXPECT_EQ(ReadFileBytes(dir.file("pdata.bin")), image) << c.what << ": the terminal keeps its phonebook";
+        EXPECT_TRUE(ReadFileBytes(dir.file("pdata.bin")) == image) << c.what << ": the terminal keeps its phonebook";
         view.reset();
         document.reset();
     }
