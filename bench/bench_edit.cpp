@@ -1,10 +1,13 @@
 // Speed of the editing commands on a phonebook of 1000 entries, each with the list's repaint that follows it on
 // the screen: Delete of 1000 selected rows, Delete all, one Add, one Edit (each well inside one frame, 16 ms),
-// and opening the entry dialog (under 30 ms). Runs on Qt's offscreen platform; message boxes and the dialog are
-// answered through the program's test seams, so no modal loop runs.
+// opening the entry dialog (under 30 ms), and opening 読みの自動入力's dialog on 1000 entries (under 100 ms). Runs on
+// Qt's offscreen platform; message boxes and the dialog are answered through the program's test seams, so no modal loop
+// runs.
 #include "data/CDbPhoneCtrl.h"
+#include "data/ReadingGuess.h"
 #include "desktop/DialogService.h"
 #include "desktop/MessageService.h"
+#include "desktop/ShiftJisText.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "ui/CInputDataDialog.h"
@@ -146,5 +149,35 @@ void BM_OpenEntryDialog(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenEntryDialog)->Unit(benchmark::kMillisecond);
+
+// 読みの自動入力 on 1000 entries without a reading: from the command to its dialog shown with the 1000 readings
+// guessed (the dictionary already open, as after the first guess); the dialog is closed untimed.
+void BM_OpenReadingFillDialogForThousandEntries(benchmark::State& state) {
+    CUtilityDoc document;
+    document.OnNewDocument();
+    const char* names[] = {"佐藤 太郎", "鈴木花子", "高橋", "田中 一郎", "伊藤商事", "山本 さくら", "中村クリニック"};
+    std::vector<PhoneEntry> entries;
+    for (int n = 1; n <= kMaxEntries; ++n) {
+        const std::string name = ShiftJisText::FromQString(QString::fromUtf8(names[n % std::size(names)])).value_or("");
+        entries.push_back(PhoneEntry{n, name, "", "0312345678", "", "", 1});
+    }
+    document.Store().AddEntries(entries);
+    CUtilityView view(&document);
+    view.resize(1000, 700);
+    view.show();
+    view.OnUpdate();
+    ReadingGuess::Shared().OpenDictionary();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        DialogService::QueueHandler([&state](QDialog& dialog) {
+            QCoreApplication::processEvents(); // shown and painted
+            state.PauseTiming();
+            dialog.reject();
+        });
+        view.OnCommand(Cmd::DataFillReadings);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenReadingFillDialogForThousandEntries)->Unit(benchmark::kMillisecond);
 
 } // namespace

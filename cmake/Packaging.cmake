@@ -29,10 +29,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link, found by dpkg-shlibdeps (dpkg-dev) ...
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ... and what the program loads or uses at run time beyond them: Qt's Japanese texts for its own buttons
-# and dialogs, a Japanese font, and a way to open the manual in the desktop's browser. The X11 and
-# offscreen platform plugins and the input-method plugin come with libqt6gui6, a library dependency.
+# and dialogs, a Japanese font, the IPA dictionary in UTF-8 that MeCab (libmecab2, a library dependency)
+# reads the names with, and a way to open the manual in the desktop's browser. The X11 and offscreen
+# platform plugins and the input-method plugin come with libqt6gui6, a library dependency.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-translations-l10n, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic")
+    "qt6-translations-l10n, mecab-ipadic-utf8, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-mozc | fcitx5-mozc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/dist/postinst)

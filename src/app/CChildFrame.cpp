@@ -15,6 +15,7 @@ CChildFrame::CChildFrame(CUtilityDoc* document, DocumentManager& manager, QWidge
     setWindowIcon(ToolbarIcons::Phonebook());
     setWidget(view_);
     UpdateTitle();
+    connect(document, &CUtilityDoc::historyChanged, this, &CChildFrame::UpdateTitle);
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         // After a maximize or a restore, typing goes on in the list.
         bool maximized = now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized);
@@ -32,7 +33,10 @@ CChildFrame::~CChildFrame() {
 
 void CChildFrame::UpdateTitle() {
     if (document_) {
-        setWindowTitle(document_->GetTitle());
+        // Unsaved changes show as "*" after the title, by Qt's placeholder; a "[*]" of the name itself is kept.
+        QString title = document_->GetTitle();
+        setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]"));
+        setWindowModified(document_->IsModified());
     }
 }
 

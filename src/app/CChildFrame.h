@@ -17,7 +17,7 @@ public:
 
     CUtilityDoc* Document() const { return document_; }
     CUtilityView* View() const { return view_; }
-    // The title of the phonebook shown on the window.
+    // The title of the phonebook shown on the window, with "*" while it has unsaved changes.
     void UpdateTitle();
     // Closing after the save prompts were already answered for every phonebook (quitting).
     void SetSkipSavePrompt(bool skip) { skipSavePrompt_ = skip; }

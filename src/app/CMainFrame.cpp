@@ -52,12 +52,13 @@ constexpr int kToolBar[] = {Cmd::FileNew,
 
 // Every command that has a menu item, a button or an accelerator.
 constexpr int kCommands[] = {
-    Cmd::FileNew,       Cmd::FileOpen,  Cmd::FileClose,    Cmd::FileSave,      Cmd::FileSaveAs, Cmd::CsvImport,
-    Cmd::AppExit,       Cmd::EditCut,   Cmd::EditCopy,     Cmd::EditPaste,     Cmd::EditUndo,   Cmd::ViewToolbar,
-    Cmd::ViewStatusBar, Cmd::KanaOrder, Cmd::NumberOrder,  Cmd::DataAdd,       Cmd::DataEdit,   Cmd::DataDelete,
-    Cmd::DataDeleteAll, Cmd::Download,  Cmd::Upload,       Cmd::WindowCascade, Cmd::WindowTile, Cmd::WindowArrange,
-    Cmd::NextPane,      Cmd::PrevPane,  Cmd::About,        Cmd::HelpFinder,    Cmd::Help,       Cmd::ManualNoDocument,
-    Cmd::Manual,        Cmd::EditRedo,  Cmd::RestoreBackup};
+    Cmd::FileNew,   Cmd::FileOpen,      Cmd::FileClose,        Cmd::FileSave,      Cmd::FileSaveAs,
+    Cmd::CsvImport, Cmd::AppExit,       Cmd::EditCut,          Cmd::EditCopy,      Cmd::EditPaste,
+    Cmd::EditUndo,  Cmd::ViewToolbar,   Cmd::ViewStatusBar,    Cmd::KanaOrder,     Cmd::NumberOrder,
+    Cmd::DataAdd,   Cmd::DataEdit,      Cmd::DataDelete,       Cmd::DataDeleteAll, Cmd::Download,
+    Cmd::Upload,    Cmd::WindowCascade, Cmd::WindowTile,       Cmd::WindowArrange, Cmd::NextPane,
+    Cmd::PrevPane,  Cmd::About,         Cmd::HelpFinder,       Cmd::Help,          Cmd::ManualNoDocument,
+    Cmd::Manual,    Cmd::EditRedo,      Cmd::DataFillReadings, Cmd::RestoreBackup};
 
 // The undo or redo item names the step it would take back or do again: "元に戻す: 削除".
 QString UndoItemText(int commandId, const UndoStack::Step* step) {
@@ -271,6 +272,7 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
     connect(child->View(), &CUtilityView::backupOpenRequested, this,
             [this](const QString& path) { manager_.OpenUntitledCopy(path); });
     connect(document, &CUtilityDoc::historyChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(document, &CUtilityDoc::historyChanged, this, &CMainFrame::UpdateFrameTitle);
     connect(child, &QObject::destroyed, this, [this] { OnActiveChildChanged(); });
     connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle);
     child->showMaximized();
@@ -298,12 +300,18 @@ void CMainFrame::OnActiveChildChanged() {
 void CMainFrame::UpdateFrameTitle() {
     // As MFC's frame adds the active document's title: "App - title" for a normal window, and
     // "App - [title]" when the phonebook window is maximized into the main window.
+    // The active phonebook's unsaved changes show as "*" after its title, by Qt's placeholder.
     QString title = StringTable::Text(Ids::AppTitle);
+    bool modified = false;
     if (CChildFrame* child = ActiveChild()) {
-        const QString& document = child->Document()->GetTitle();
+        QString document = child->Document()->GetTitle();
+        document.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        document += QStringLiteral("[*]");
         title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(document) : QStringLiteral(" - ") + document;
+        modified = child->Document()->IsModified();
     }
     setWindowTitle(title);
+    setWindowModified(modified);
 }
 
 bool CMainFrame::FrameHandles(int commandId) const {
@@ -437,7 +445,10 @@ void CMainFrame::RebuildWindowList() {
     CChildFrame* active = ActiveChild();
     int number = 1;
     for (CChildFrame* child : children) {
-        QString text = QStringLiteral("&%1 %2").arg(number).arg(child->Document()->GetTitle());
+        QString text =
+            QStringLiteral("&%1 %2%3")
+                .arg(number)
+                .arg(child->Document()->GetTitle(), child->Document()->IsModified() ? QStringLiteral("*") : QString());
         QAction* action = windowMenu_->addAction(text);
         action->setData(Cmd::FirstMdiChild + number - 1);
         action->setCheckable(true);

@@ -2,6 +2,8 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
+#include "app/InstanceChannel.h"
+#include "desktop/BlockingWork.h"
 #include "desktop/MessageService.h"
 #include "document/DocumentManager.h"
 #include "platform/InstanceLock.h"
@@ -11,10 +13,14 @@
 #include "ui/CRestoreBackupDialog.h"
 #include "ui/CUtilityView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <utility>
 
 CUtilityApp::CUtilityApp(QString lockName, QObject* parent)
     : QObject(parent),
@@ -40,7 +46,15 @@ QString CUtilityApp::ManualFileName() {
 bool CUtilityApp::InitInstance(const CommandLine& commandLine) {
     lock_ = std::make_unique<platform::InstanceLock>(lockName_.toStdString());
     if (!lock_->Acquired()) {
-        MessageService::Ok(Ids::SecondStartCaption, Ids::SecondStartText, MessageService::Icon::Warning);
+        // The running program opens the files (a file manager's Open with, for instance) and comes to the
+        // front; this start ends quietly. Only when it does not answer is the start refused.
+        QStringList files;
+        for (const QString& file : commandLine.files) {
+            files << QFileInfo(file).absoluteFilePath();
+        }
+        if (!InstanceChannel::HandOver(lockName_, files, InstanceChannel::kAnswerMs)) {
+            MessageService::Ok(Ids::SecondStartCaption, Ids::SecondStartText, MessageService::Icon::Warning);
+        }
         return false;
     }
     if (osVersionClass_() < 8) {
@@ -58,14 +72,45 @@ bool CUtilityApp::InitInstance(const CommandLine& commandLine) {
     if (commandLine.files.isEmpty()) {
         // A phonebook that cannot start (no store slot) still leaves the main window open.
         documents_->OnFileNew();
-    } else if (!OpenCommandLineFiles(commandLine.files)) {
+    } else if (!OpenFiles(commandLine.files)) {
         return false; // no file could be opened: each said why
     }
     mainFrame_->show();
+    channel_ = std::make_unique<InstanceChannel>(lock_->DuplicateListener());
+    connect(channel_.get(), &InstanceChannel::filesHandedOver, this, &CUtilityApp::OnFilesHandedOver);
     return true;
 }
 
-bool CUtilityApp::OpenCommandLineFiles(const QStringList& files) {
+void CUtilityApp::OnFilesHandedOver(const QStringList& files) {
+    handedOver_.append(files);
+    QTimer::singleShot(0, this, &CUtilityApp::TakeHandedOverFiles);
+}
+
+void CUtilityApp::TakeHandedOverFiles() {
+    if (handedOver_.isEmpty() || !mainFrame_) {
+        return;
+    }
+    // A dialog that waits for an answer (a message, the entry dialog, a transfer) keeps its command running:
+    // a phonebook opened under it would change what that command works on.
+    if (QApplication::activeModalWidget() || BlockingWork::Running()) {
+        QTimer::singleShot(kHandedOverRetryMs, this, &CUtilityApp::TakeHandedOverFiles);
+        return;
+    }
+    const QList<QStringList> requests = std::exchange(handedOver_, {});
+    RaiseMainFrame();
+    for (const QStringList& files : requests) {
+        OpenFiles(files);
+    }
+}
+
+void CUtilityApp::RaiseMainFrame() {
+    mainFrame_->setWindowState(mainFrame_->windowState() & ~Qt::WindowMinimized);
+    mainFrame_->show();
+    mainFrame_->raise();
+    mainFrame_->activateWindow();
+}
+
+bool CUtilityApp::OpenFiles(const QStringList& files) {
     bool opened = false;
     for (const QString& file : files) {
         if (documents_->Documents().size() >= static_cast<std::size_t>(CommandLine::kMaxPhonebooks)) {
@@ -79,6 +124,7 @@ bool CUtilityApp::OpenCommandLineFiles(const QStringList& files) {
 }
 
 int CUtilityApp::ExitInstance() {
+    channel_.reset();
     lock_.reset();
     return 0;
 }
@@ -140,13 +186,25 @@ void CUtilityApp::OnAppAbout() {
 }
 
 void CUtilityApp::OnManual() {
-    // The desktop's browser shows the HTML manual. Without it, the PDF manual of the Windows program in the
-    // current directory; with neither, or nothing to show them, nothing happens and nothing is said.
-    QFileInfo manual(ManualPath(programDirectory_));
-    if (!manual.isFile()) {
-        manual = QFileInfo(QDir::current().filePath(ManualFileName()));
-    }
+    ShowManualWindow();
+}
+
+CManualWindow* CUtilityApp::ShowManualWindow() {
+    // The HTML manual in a window of the program's own, which needs no browser. Without it, the PDF manual of
+    // the Windows program in the current directory, in the desktop's program for it.
+    const QFileInfo manual(ManualPath(programDirectory_));
     if (manual.isFile()) {
-        urlOpener_(QUrl::fromLocalFile(manual.absoluteFilePath()));
+        if (!manualWindow_) {
+            manualWindow_ = new CManualWindow(manual.absoluteFilePath(), urlOpener_, mainFrame_.get());
+        }
+        manualWindow_->show();
+        manualWindow_->raise();
+        manualWindow_->activateWindow();
+        return manualWindow_;
     }
+    const QFileInfo pdf(QDir::current().filePath(ManualFileName()));
+    if (!pdf.isFile() || !urlOpener_(QUrl::fromLocalFile(pdf.absoluteFilePath()))) {
+        MessageService::Ok(Ids::ManualTitle, Ids::ManualMissingText, MessageService::Icon::Warning, mainFrame_.get());
+    }
+    return nullptr;
 }

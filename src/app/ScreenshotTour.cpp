@@ -3,12 +3,16 @@
 #include "app/CAboutDlg.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
+#include "app/CManualWindow.h"
 #include "app/CUtilityApp.h"
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
 #include "data/KanaRows.h"
 #include "data/PhonebookBackups.h"
+#include "data/ReadingGuess.h"
+#include "data/TerminalListing.h"
 #include "desktop/MessageService.h"
+#include "desktop/ShiftJisText.h"
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
 #include "document/StoreChange.h"
@@ -16,6 +20,7 @@
 #include "res/StringTable.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
+#include "ui/CReadingFillDialog.h"
 #include "ui/CRestoreBackupDialog.h"
 #include "ui/CUtilityView.h"
 #include "ui/CwaitATOKDialog.h"
@@ -31,6 +36,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +46,7 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <ctime>
@@ -148,6 +155,44 @@ bool PhotographEntryDialog(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// 読みの自動入力's dialog as it opens on names without a reading (the guesses are the real ones), and the
+// upload's confirmation when entries have no reading, built as the upload builds it.
+bool PhotographReadingFill(CUtilityView* view, const QDir& dir) {
+    const std::pair<int, const char*> names[] = {
+        {51, "佐藤 花子"}, {52, "日本電信電話"}, {53, "すずき商店"}, {54, "髙橋 一郎"}, {55, "ABC商事"}};
+    std::vector<ReadingFillRow> rows;
+    for (const auto& [number, name] : names) {
+        const std::string sjis = ShiftJisText::FromQString(QString::fromUtf8(name)).value_or(std::string());
+        const ReadingGuess::Result guess = ReadingGuess::Shared().Guess(sjis);
+        QString reason;
+        if (guess.outcome != ReadingGuess::Outcome::Guessed) {
+            reason = StringTable::Text(Ids::ReadingGuessUnreadable).arg(ShiftJisText::ToQString(guess.unreadable));
+        }
+        rows.push_back({PhoneEntry{number, sjis, "", "0312345678", "", "", 1}, guess.reading, reason});
+    }
+    CReadingFillDialog dialog(view);
+    dialog.SetRows(std::move(rows));
+    dialog.move(80, 80);
+    dialog.show();
+    Settle();
+    bool ok = Save(dialog.grab(), dir, QStringLiteral("17-reading-fill-dialog.png"));
+    dialog.hide();
+
+    TerminalListing listing;
+    listing.total = 55;
+    listing.shown = 50;
+    listing.withoutReading = 5;
+    listing.firstWithoutReading = 51;
+    std::unique_ptr<QMessageBox> box = MessageService::Build(
+        ViewBackupCommands::WithBackupCheckBox(ViewTransferCommands::UploadConfirmation(listing), true), view);
+    box->setModal(false);
+    box->show();
+    Settle();
+    ok = Save(box->grab(), dir, QStringLiteral("18-upload-without-readings.png")) && ok;
+    box->hide();
+    return ok;
+}
+
 // The transfer's two windows as they stand during a download: the preparing notice while the terminal is
 // woken, then the progress dialog part way.
 bool PhotographTransferDialogs(CUtilityView* view, const QDir& dir) {
@@ -176,11 +221,12 @@ bool PhotographTransferDialogs(CUtilityView* view, const QDir& dir) {
 // the phonebook shown (in the tour's own folder), the newest chosen.
 bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     std::unique_ptr<QMessageBox> box = MessageService::Build(
-        ViewBackupCommands::WithBackupCheckBox(ViewTransferCommands::UploadConfirmation(), true), view);
+        ViewBackupCommands::WithBackupCheckBox(ViewTransferCommands::UploadConfirmation(TerminalListing{}), true),
+        view);
     box->setModal(false);
     box->show();
     Settle();
-    bool ok = Save(box->grab(), dir, QStringLiteral("19-upload-confirmation.png"));
+    bool ok = Save(box->grab(), dir, QStringLiteral("20-upload-confirmation.png"));
     box->hide();
 
     std::vector<PhoneEntry> entries;
@@ -196,11 +242,12 @@ bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     CRestoreBackupDialog restore(backups.Directory(), view);
     // The folder as a user's dialog shows it, not the tour's own.
     restore.findChild<QLabel*>(QStringLiteral("backupFolder"))
-        ->setText(StringTable::Text(Ids::RestoreFolder).arg(QStringLiteral("~/.local/share/brisolet-phonebook/backups")));
+        ->setText(
+            StringTable::Text(Ids::RestoreFolder).arg(QStringLiteral("~/.local/share/brisolet-phonebook/backups")));
     restore.setModal(false);
     restore.show();
     Settle();
-    ok = Save(restore.grab(), dir, QStringLiteral("20-restore-dialog.png")) && ok;
+    ok = Save(restore.grab(), dir, QStringLiteral("21-restore-dialog.png")) && ok;
     restore.hide();
     return ok;
 }
@@ -235,6 +282,32 @@ bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) 
     return ok;
 }
 
+// The manual in its window, open at the section on the windows with its first picture. Taken last, so the
+// pictures that the manual shows are there already. A build that has not made the manual yet has none to show.
+bool PhotographManualWindow(CUtilityApp& app, const QDir& dir) {
+    if (!QFileInfo(CUtilityApp::ManualPath(QCoreApplication::applicationDirPath())).isFile()) {
+        std::fprintf(stderr, "no manual built yet: its window is not photographed\n");
+        return true;
+    }
+    CManualWindow* window = app.ShowManualWindow();
+    if (!window) {
+        return false;
+    }
+    window->move(60, 40);
+    window->resize(1060, 700);
+    Settle();
+    const QList<QTreeWidgetItem*> windows =
+        window->Contents()->findItems(QString::fromUtf8("画面の構成"), Qt::MatchExactly);
+    if (!windows.isEmpty()) {
+        window->Contents()->setCurrentItem(windows.front());
+        window->ShowHeading(windows.front());
+    }
+    Settle();
+    const bool ok = Save(window->grab(), dir, QStringLiteral("19-manual-window.png"));
+    window->close();
+    return ok;
+}
+
 } // namespace
 
 int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
@@ -245,7 +318,8 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     }
     CMainFrame* frame = app.MainFrame();
     QCoreApplication::processEvents(); // the first window is painted
-    std::fprintf(stderr, "start-up to the first window: %ld ms\n", MillisecondsSinceProcessStart());
+    std::fprintf(stderr, "start-up to the first window: %ld ms (reading dictionary %s)\n",
+                 MillisecondsSinceProcessStart(), ReadingGuess::Shared().DictionaryOpened() ? "open" : "not open yet");
     frame->move(0, 0);
     frame->resize(1180, 720);
     Settle();
@@ -296,6 +370,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographEditMenu(frame, view, dir) && ok;
     ok = PhotographEntryDialog(view, dir) && ok;
     ok = PhotographTransferDialogs(view, dir) && ok;
+    ok = PhotographReadingFill(view, dir) && ok;
     ok = PhotographBackups(view, dir) && ok;
 
     CAboutDlg about(frame);
@@ -330,5 +405,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     frame->CloseAllDocuments();
     Settle();
     ok = Save(frame->grab(), dir, QStringLiteral("09-no-phonebook.png")) && ok;
+
+    ok = PhotographManualWindow(app, dir) && ok;
     return ok ? 0 : 1;
 }

@@ -66,6 +66,10 @@ int main(int argc, char* argv[]) {
         // The restore dialog's picture shows sample backups, never the user's.
         PhonebookBackups::SetDefaultDirectory(screenshotWork->filePath(QStringLiteral("backups")).toStdString());
         lockName = QStringLiteral("Quillmoor_Utility-screenshots-%1").arg(QCoreApplication::applicationPid());
+    } else if (qEnvironmentVariableIsSet("PB_INSTANCE_NAME")) {
+        // Tests that run the program itself (a second start under Xvfb) keep to a lock of their own, beside a
+        // program the user or another test runs.
+        lockName = qEnvironmentVariable("PB_INSTANCE_NAME");
     }
 
     CUtilityApp app(lockName);

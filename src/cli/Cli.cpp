@@ -3,11 +3,13 @@
 #include "cli/BackupsCommand.h"
 #include "cli/FileCommands.h"
 #include "cli/MergeCommand.h"
+#include "cli/ReadingCommands.h"
 #include "cli/StopSignals.h"
 #include "cli/TransferCommands.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <ostream>
@@ -25,6 +27,10 @@ const CliCommand kCommands[] = {
      RunFromImage},
     {"merge", "BOOK IN OUT [--on-clash overwrite|add|skip]",
      "merge the CSV file IN into the phonebook BOOK as the import does; save the result as OUT", 3, 5, RunMergeCommand},
+    {"reading", "TEXT...", "print the reading guessed for each name, one line each (empty: no guess)", 1, SIZE_MAX,
+     RunReading},
+    {"fill-readings", "IN OUT", "save the phonebook IN as OUT with its empty readings guessed from the names", 2, 2,
+     RunFillReadings},
     {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 3,
      RunDownloadCommand},
     {"upload", "[--port PATH] [--no-backup] IN",

@@ -4,8 +4,8 @@
 
 #include "data/CsvLine.h"
 #include "data/FieldRules.h"
-#include "data/KanaRows.h"
 #include "data/StoreResult.h"
+#include "data/TerminalListing.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -96,22 +96,12 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::ostrea
 }
 
 std::size_t EntriesTheTerminalShows(CDbPhoneCtrl& store, std::ostream& err) {
-    std::size_t shown = 0;
-    std::size_t total = 0;
-    int firstWithout = 0;
-    store.ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true, [&](const PhoneEntry& entry) {
-        ++total;
-        if (firstWithout == 0 && entry.reading.empty()) {
-            firstWithout = entry.memoryNumber;
-        }
-        if (firstWithout == 0) {
-            ++shown;
-        }
-    });
-    if (firstWithout != 0) {
-        err << "phonebook-cli: warning: entry " << MemoryNumberText(firstWithout)
+    const TerminalListing listing = CountTerminalListing(store);
+    if (listing.firstWithoutReading != 0) {
+        err << "phonebook-cli: warning: entry " << MemoryNumberText(listing.firstWithoutReading)
             << " has no reading; the terminal's list ends before it, "
-            << "so " << total - shown << " of the " << total << " entries will not show there\n";
+            << "so " << listing.Hidden() << " of the " << listing.total << " entries will not show there"
+            << " (phonebook-cli fill-readings guesses the missing readings)\n";
     }
-    return shown;
+    return listing.shown;
 }

@@ -172,9 +172,12 @@ int CDbPhoneCtrl::OpenTable() {
     if (databasePath_.empty()) {
         return StoreResult::NoDatabase;
     }
-    if (statements_) {
+    if (statements_ && db_->IsOpen()) {
         return StoreResult::Ok;
     }
+    // A connection closed under its statements (a transaction whose rollback failed) is opened anew: the
+    // statements go first, and with them the old connection and its transaction.
+    statements_.reset();
     if (!db_->IsOpen()) {
         // The file is created private (0600) and hidden before the engine sees it; an empty file is an
         // empty database.

@@ -30,12 +30,12 @@ std::string_view UpToNul(std::string_view text) {
 
 // The first line as the MFC program checked it, CheckFields included: it turns the fourth and fifth
 // fields into phone-number texts, so "-1" reads as 1 and "#" as 0.
-bool ReadHeader(PendingEntries& pending, const PastedLine& line, PasteResult& result) {
+bool ReadHeader(PendingEntries& pending, const PastedLine& line, bool commaSeparated, PasteResult& result) {
     if (!line) {
         return false;
     }
     FieldList fields;
-    SplitLine(*line, fields, true);
+    SplitLine(*line, fields, commaSeparated);
     if (pending.CheckFields(fields) != StoreResult::Ok || fields.size() != kHeaderFields || fields[1] != kMarker ||
         !fields[2].empty() || fields[3].empty() || fields[4].empty()) {
         return false;
@@ -51,7 +51,7 @@ std::string CopyText(int listIndex, int displayMode, const std::vector<FieldList
     std::string text = ",ZR PhoneBook,," + std::to_string(listIndex) + "," + std::to_string(displayMode) + "\r\n";
     text.reserve(text.size() + rows.size() * 80);
     for (const FieldList& row : rows) {
-        text += JoinFields(row, true);
+        text += JoinEntryFields(row, true);
         text += "\r\n";
     }
     return text;
@@ -100,8 +100,15 @@ std::vector<PastedLine> LinesOfPlainText(std::string_view utf8) {
 PasteResult PasteIntoStore(CDbPhoneCtrl& store, const std::vector<PastedLine>& lines) {
     PasteResult result;
     PendingEntries pending(store);
-    if (lines.empty() || !ReadHeader(pending, lines.front(), result)) {
+    if (lines.empty()) {
         return result;
+    }
+    // Rows that went through a spreadsheet come back separated by TABs: the first line decides for all.
+    if (!ReadHeader(pending, lines.front(), true, result)) {
+        if (!ReadHeader(pending, lines.front(), false, result)) {
+            return result;
+        }
+        result.commaSeparated = false;
     }
     result.accepted = true;
 
@@ -117,7 +124,7 @@ PasteResult PasteIntoStore(CDbPhoneCtrl& store, const std::vector<PastedLine>& l
             result.refused.push_back({lineNumber, kNotShiftJis});
             continue;
         }
-        SplitLine(*lines[i], fields, true);
+        SplitLine(*lines[i], fields, result.commaSeparated);
         if (fields.size() < FieldIndex::Count) {
             result.refused.push_back({lineNumber, kFewerThanSevenFields});
             continue;

@@ -28,7 +28,7 @@ inline constexpr int kFewerThanSevenFields = 100;
 inline constexpr int kNotShiftJis = 101; // a character that code page 932 cannot hold
 
 // The first line ",ZR PhoneBook,,<listIndex>,<displayMode>" and one line per row, its cells joined with
-// commas by JoinFields; every line ends with CR LF.
+// commas by JoinEntryFields (so a control byte in a cell never ends a line early); every line ends with CR LF.
 std::string CopyText(int listIndex, int displayMode, const std::vector<FieldList>& rows);
 
 // One line of pasted text in Shift-JIS, or nothing when it held a character that code page 932 cannot hold.
@@ -43,7 +43,8 @@ std::vector<PastedLine> LinesOfPhonebookBytes(std::string_view bytes);
 std::vector<PastedLine> LinesOfPlainText(std::string_view utf8);
 
 struct PasteResult {
-    bool accepted = false; // the first line marks the text as this program's phonebook data
+    bool accepted = false;      // the first line marks the text as this program's phonebook data
+    bool commaSeparated = true; // the first line's separator, and so every line's: a comma or a TAB
     int sourceListIndex = 0;
     int sourceMode = kNumberOrder;
     // The memory-number texts of the entries added: as the line had it, or "%04d" for an entry that got a
@@ -54,10 +55,11 @@ struct PasteResult {
     std::vector<RefusedLine> refused;
 };
 
-// Checks the first line; if it is this program's, adds the entry of every further line that CheckFields
-// accepts, those whose number is taken or missing under the smallest free numbers after the others. Lines
-// refused by CheckFields, lines of fewer than seven fields and lines that were not Shift-JIS are passed
-// over. Engine errors of the store arrive as exceptions.
+// Checks the first line, with commas or else with TABs (rows that went through a spreadsheet); if it is this
+// program's, adds the entry of every further line, split by the same separator, that CheckFields accepts,
+// those whose number is taken or missing under the smallest free numbers after the others. Lines refused by
+// CheckFields, lines of fewer than seven fields and lines that were not Shift-JIS are passed over and listed
+// in refused. Engine errors of the store arrive as exceptions.
 PasteResult PasteIntoStore(CDbPhoneCtrl& store, const std::vector<PastedLine>& lines);
 
 } // namespace ClipboardText

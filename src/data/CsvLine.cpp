@@ -138,7 +138,15 @@ std::string JoinFields(const FieldList& fields, bool commaSeparated) {
     return line;
 }
 
+std::string JoinEntryFields(FieldList fields, bool commaSeparated) {
+    // Every reader takes control bytes out, and a CR or LF would split the line: none is written.
+    for (std::string& field : fields) {
+        RemoveControlBytes(field);
+    }
+    return JoinFields(fields, commaSeparated);
+}
+
 void AppendEntryLine(std::string& text, const PhoneEntry& entry, bool commaSeparated) {
-    text += JoinFields(FieldsFromEntry(entry), commaSeparated);
+    text += JoinEntryFields(FieldsFromEntry(entry), commaSeparated);
     text += "\r\n";
 }

@@ -38,8 +38,13 @@ private:
                 if (!fields.front().empty()) {
                     continue; // the first pass handled it
                 }
-                // The number is taken before the line is checked, so a full phonebook ends the merge here
-                // even for a line that would be refused.
+                // A line that would be refused takes no number: it is checked under a stand-in first, so a
+                // phonebook that this line would fill passes it over instead of ending at the limit.
+                fields.front() = MemoryNumberText(kMaxEntries);
+                if (const int rc = CheckFieldList(fields, nullptr); rc != StoreResult::Ok) {
+                    result_.refused.push_back({line, rc});
+                    continue;
+                }
                 const int number = pending_.FirstFree();
                 if (number == 0) {
                     return End(MergeResult::End::Limit, line);

@@ -3,6 +3,7 @@
 #include "data/DeviceImage.h"
 
 #include "data/CDbPhoneCtrl.h"
+#include "data/FieldRules.h"
 #include "data/KanaRows.h"
 #include "data/StoreResult.h"
 
@@ -80,6 +81,10 @@ std::vector<PhoneEntry> DeviceImageEntries(const DeviceImage& image) {
         entry.phone2 = TakeText(record, kPhone2);
         entry.phone3 = TakeText(record, kPhone3);
         entry.group = record[kGroupOffset] + 1;
+        // As from every other reader: a control byte would end or split the line of a saved file.
+        for (std::string* text : {&entry.name, &entry.reading, &entry.phone1, &entry.phone2, &entry.phone3}) {
+            RemoveControlBytes(*text);
+        }
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -16,7 +16,8 @@ class CDbPhoneCtrl;
 struct PhoneEntry;
 
 // The entries of the image as the terminal lists them: records from 0 up to the first with an empty reading,
-// record k numbered k + 1. Nothing from the terminal is checked or repaired.
+// record k numbered k + 1. The texts lose their control bytes, as from every other reader; nothing else from the
+// terminal is checked or repaired.
 std::vector<PhoneEntry> DeviceImageEntries(const DeviceImage& image);
 
 // Replaces every entry of the store with DeviceImageEntries, in one transaction: on an engine error the store

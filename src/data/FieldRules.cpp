@@ -1,5 +1,6 @@
 #include "data/FieldRules.h"
 
+#include "data/HalfWidthKana.h"
 #include "data/ShiftJis.h"
 #include "data/StoreResult.h"
 
@@ -74,7 +75,18 @@ std::string RepairPhone(std::string_view phone) {
 
 } // namespace
 
+void RemoveControlBytes(std::string& text) {
+    std::erase_if(text, [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+}
+
 int CheckFieldList(FieldList& fields, const std::function<bool(int memoryNumber)>& isUsed) {
+    // Before every other rule: a field of control bytes alone is no text.
+    for (std::size_t i = FieldIndex::Name; i <= FieldIndex::Phone3 && i < fields.size(); ++i) {
+        RemoveControlBytes(fields[i]);
+    }
     if (fields.empty()) {
         return StoreResult::TooFewFields;
     }
@@ -109,6 +121,9 @@ int CheckFieldList(FieldList& fields, const std::function<bool(int memoryNumber)
             field = CutName(field);
             break;
         case FieldIndex::Reading:
+            // Kana that a spreadsheet or an editor wrote full-width turn half-width before the filter, which
+            // would remove them as double-byte characters.
+            field = HalfWidthKanaInShiftJis(field);
             field = KeepAllowedChars(field, ReadingChars);
             if (field.size() > kReadingMaxBytes) {
                 field.resize(kReadingMaxBytes);

@@ -46,10 +46,16 @@ std::string KeepAllowedChars(std::string_view text, const CharSet& set);
 // the first other byte; 0 when there is none. Values beyond 32 bits saturate, so they stay out of range.
 std::int32_t DecimalValue(std::string_view text);
 
-// Checks and repairs a field list read from outside (a phonebook file, an import, pasted text). Repairs in
-// place and returns a StoreResult code: 4, 5 or 7 for a bad memory number (nothing after it repaired),
-// 8 for fewer than two non-empty fields, 9 when the memory number is in use by isUsed (after every repair),
-// else 0.
+// Removes the control bytes 0x00 to 0x1F and 0x7F (TAB, CR and LF included) from the text: they would end or
+// split a line of a file or of the clipboard, and the terminal shows none. No byte of a double-byte character
+// is one, so the text is walked byte by byte.
+void RemoveControlBytes(std::string& text);
+
+// Checks and repairs a field list read from outside (a phonebook file, an import, pasted text). First the
+// control bytes leave the name, the reading and the phone numbers (a field of them alone is then empty); then
+// it repairs in place and returns a StoreResult code: 4, 5 or 7 for a bad memory number (nothing after it
+// repaired), 8 for fewer than two non-empty fields, 9 when the memory number is in use by isUsed (after every
+// repair), else 0.
 int CheckFieldList(FieldList& fields, const std::function<bool(int memoryNumber)>& isUsed);
 
 // The entry that a field list describes after it passed CheckFieldList: numbers by decimal value, texts

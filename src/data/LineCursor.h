@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <string_view>
 
-// Steps through the lines of a whole file's bytes. A line ends at LF; a CR right before the LF belongs to
-// the line end; a last line without LF is a line; nothing after the last LF is. Any thread.
+// Steps through the lines of a whole file's bytes. A line ends at LF, and a CR right before the LF belongs to
+// the line end; but bytes that hold a CR and no LF at all (a spreadsheet's "CSV (Macintosh)") end their
+// lines at CR. A last line without its line end is a line; nothing after the last line end is. Any thread.
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
+    explicit LineCursor(std::string_view bytes);
 
     // The next line without its end; false at the end of the bytes.
     bool Next(std::string_view& line);
@@ -20,6 +21,7 @@ public:
 
 private:
     std::string_view bytes_;
+    char lineEnd_; // LF, or CR in bytes without any LF
     std::size_t position_ = 0;
     int lineNumber_ = 0;
 };

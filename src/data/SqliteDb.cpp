@@ -149,8 +149,14 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
 }
 
 Transaction::~Transaction() {
-    if (!done_) {
-        sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (done_ || !connection_.IsOpen()) {
+        return;
+    }
+    sqlite3* db = connection_.handle();
+    if (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK && sqlite3_get_autocommit(db) == 0) {
+        // Left open, the transaction would take every later change and never commit it: closing the connection
+        // rolls it back (once the statements prepared on it are finalized), and its owner opens it anew.
+        connection_.Close();
     }
 }
 

@@ -75,7 +75,9 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Begins a transaction; rolls it back on destruction unless Commit was called.
+// Begins a transaction; rolls it back on destruction unless Commit was called. When that rollback fails and
+// leaves the transaction open, the connection is closed (which rolls it back): its owner must drop the
+// statements prepared on it and open it again.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);

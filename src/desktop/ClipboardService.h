@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <memory>
+#include <utility>
 
 class QMimeData;
 
@@ -16,14 +20,17 @@ public:
     // The one instance, created on first use.
     static ClipboardService& Instance();
 
-    // Hands the data to the clipboard: false (and the data dropped) when the clipboard would not take it.
+    // Hands the data to the clipboard: true when the clipboard holds it afterwards. A window system can refuse
+    // the clipboard to the program (another client keeps it); the data is then dropped and the clipboard
+    // keeps what it had, so only a look at what it holds tells.
     bool SetMimeData(std::unique_ptr<QMimeData> data);
     // What the clipboard offers now, or null.
     const QMimeData* MimeData() const;
 
     // Test seam: while on, a clipboard of the service's own stands in for the system's.
     void SetTestMode(bool on);
-    // The next SetMimeData fails, as when the clipboard cannot take the data.
+    // The clipboard refuses the next data silently, as a window system that keeps the clipboard with another
+    // client does.
     void FailNextCopy() { failNextCopy_ = true; }
 
 signals:
@@ -32,6 +39,8 @@ signals:
 
 private:
     ClipboardService();
+    // True when the clipboard now offers the data that was handed to it (at offered, now perhaps gone).
+    bool Holds(const QMimeData* offered, const QList<std::pair<QString, QByteArray>>& expected) const;
     ~ClipboardService() override;
 
     bool testMode_ = false;

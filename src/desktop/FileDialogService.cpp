@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <memory>
 
@@ -15,6 +17,7 @@ std::deque<QString> FileDialogService::paths_;
 int FileDialogService::saveCalls_ = 0;
 QString FileDialogService::lastSuggested_;
 FileDialogService::Filter FileDialogService::lastFilter_ = FileDialogService::Filter::Phonebook;
+QString FileDialogService::lastTitle_;
 
 namespace {
 
@@ -27,14 +30,41 @@ QString NextQueued(std::deque<QString>& paths) {
     return path;
 }
 
-// A Qt file dialog of the program: Qt's own widgets, so its texts come from the program's translation.
-void Prepare(QFileDialog& dialog, FileDialogService::Filter filter) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(FileDialogService::FilterText(filter));
-    FileDialogService::ShowEveryFileUnderAllFiles(dialog);
-}
+// The file list's sizes and dates in the program's locale (Japanese). Qt's file system model writes them in
+// the system locale, which the environment of the process sets (17 Dec, 224 bytes under LANG=C.UTF-8).
+class LocalizedFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != kSize && index.column() != kDate)) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        const QLocale locale; // the program's default
+        if (index.column() == kDate) {
+            return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        // A folder has no size; the list leaves its cell empty.
+        return files->isDir(source) ? QIdentityProxyModel::data(index, role)
+                                    : QVariant(locale.formattedDataSize(files->size(source)));
+    }
+
+private:
+    // The columns of QFileSystemModel: name, size, type, date modified.
+    static constexpr int kSize = 1;
+    static constexpr int kDate = 3;
+};
 
 } // namespace
+
+void FileDialogService::Prepare(QFileDialog& dialog, Filter filter) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new LocalizedFileList(&dialog));
+    dialog.setNameFilter(FilterText(filter));
+    ShowEveryFileUnderAllFiles(dialog);
+}
 
 QString FileDialogService::FilterText(Filter filter) {
     QString csv = StringTable::TemplateField(3);
@@ -78,12 +108,16 @@ void FileDialogService::ShowEveryFileUnderAllFiles(QFileDialog& dialog) {
                      });
 }
 
-QString FileDialogService::GetOpenFileName(QWidget* parent, Filter filter) {
+QString FileDialogService::GetOpenFileName(QWidget* parent, Filter filter, const QString& title) {
     lastFilter_ = filter;
+    lastTitle_ = title;
     if (testMode_) {
         return NextQueued(paths_);
     }
     QFileDialog dialog(parent);
+    if (!title.isEmpty()) {
+        dialog.setWindowTitle(title);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     Prepare(dialog, filter);
@@ -95,6 +129,7 @@ QString FileDialogService::GetOpenFileName(QWidget* parent, Filter filter) {
 
 QString FileDialogService::GetSaveFileName(QWidget* parent, const QString& suggestedName) {
     lastFilter_ = Filter::Phonebook;
+    lastTitle_.clear();
     if (testMode_) {
         ++saveCalls_;
         lastSuggested_ = suggestedName;
@@ -118,6 +153,7 @@ void FileDialogService::SetTestMode(bool on) {
     saveCalls_ = 0;
     lastSuggested_.clear();
     lastFilter_ = Filter::Phonebook;
+    lastTitle_.clear();
 }
 
 void FileDialogService::QueuePath(const QString& path) {
@@ -134,4 +170,8 @@ QString FileDialogService::LastSuggestedName() {
 
 FileDialogService::Filter FileDialogService::LastFilter() {
     return lastFilter_;
+}
+
+QString FileDialogService::LastTitle() {
+    return lastTitle_;
 }

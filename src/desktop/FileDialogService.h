@@ -18,8 +18,10 @@ public:
         CsvOnly,   // "CSV ファイル (*.csv)"
     };
 
-    // The chosen file, or an empty string when the user cancelled.
-    static QString GetOpenFileName(QWidget* parent, Filter filter = Filter::Phonebook);
+    // The chosen file, or an empty string when the user cancelled. title: the dialog's caption, Qt's own
+    // (開く) when empty.
+    static QString GetOpenFileName(QWidget* parent, Filter filter = Filter::Phonebook,
+                                   const QString& title = QString());
     static QString GetSaveFileName(QWidget* parent, const QString& suggestedName);
 
     // The name with ".csv" appended when its file name has no extension, as Save As does with a typed name.
@@ -30,6 +32,10 @@ public:
     // name's extension into ".*" when that entry is picked: after this, the entry shows every file and
     // leaves the name alone.
     static void ShowEveryFileUnderAllFiles(QFileDialog& dialog);
+    // A dialog of the program as the two Get functions make it: Qt's own widgets (so its texts come from the
+    // program's translation), the filter, and sizes and dates written in the program's language rather than
+    // in the process's locale, which Qt's file list follows.
+    static void Prepare(QFileDialog& dialog, Filter filter);
 
     // Test seam: while on, the dialogs answer from the queue (empty when it runs out).
     static void SetTestMode(bool on);
@@ -37,6 +43,7 @@ public:
     static int SaveCalls();
     static QString LastSuggestedName();
     static Filter LastFilter();
+    static QString LastTitle();
 
 private:
     static bool testMode_;
@@ -44,4 +51,5 @@ private:
     static int saveCalls_;
     static QString lastSuggested_;
     static Filter lastFilter_;
+    static QString lastTitle_;
 };

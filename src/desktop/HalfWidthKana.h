@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// What LCMapStringA with LCMAP_HALFWIDTH | LCMAP_KATAKANA does to a reading: hiragana and full-width
-// katakana become half-width katakana with the sound marks split off (が -> ｶﾞ), and full-width ASCII and
-// Japanese punctuation become their half-width forms (ー -> ｰ, 。 -> ｡). Characters without a half-width
-// form (kanji, 〜) stay as they are, so a check can refuse them. User-interface thread only.
+// The reading conversion of the data layer (data/HalfWidthKana.h) for texts of the widgets: hiragana and
+// full-width katakana become half-width katakana with the sound marks split off (が -> ｶﾞ), and full-width
+// ASCII and Japanese punctuation become their half-width forms (ー -> ｰ, 。 -> ｡, Ａ -> A). Characters
+// without a half-width form (kanji, 〜) stay as they are, so a check can refuse them. User-interface thread.
 QString ToHalfWidthKana(const QString& text);
 
 // True when the text is a reading as an input method shows it before conversion: kana (either width),

@@ -1,6 +1,7 @@
 #include "document/CsvImport.h"
 
 #include "data/CCsvFile.h"
+#include "data/ClipboardText.h"
 #include "data/CsvMerge.h"
 #include "data/FieldRules.h"
 #include "data/StoreResult.h"
@@ -12,6 +13,7 @@
 #include "document/CUtilityDoc.h"
 #include "document/StoreChange.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +36,10 @@ QString Reason(int code) {
         return QString::fromUtf8("メモリ番号が 1～1000 の範囲外です。");
     case StoreResult::TooFewFields:
         return QString::fromUtf8("データのある項目が 2 つ未満です。");
+    case ClipboardText::kFewerThanSevenFields:
+        return QString::fromUtf8("項目が 7 つ未満です。");
+    case ClipboardText::kNotShiftJis:
+        return QString::fromUtf8("端末で使用できない文字が含まれています。");
     default:
         return QString::fromUtf8("登録できないデータです。");
     }
@@ -71,7 +77,8 @@ QString CsvImport::RefusedLinesText(const std::vector<RefusedLine>& refused) {
 }
 
 void CsvImport::Run(QWidget* owner) {
-    const QString path = FileDialogService::GetOpenFileName(owner, FileDialogService::Filter::CsvOnly);
+    const QString path = FileDialogService::GetOpenFileName(owner, FileDialogService::Filter::CsvOnly,
+                                                            StringTable::Text(Ids::ImportFileDialogTitle));
     if (path.isEmpty()) {
         return;
     }

@@ -19,7 +19,8 @@ public:
     // The whole command, from the file dialog to the end message; owner is the window of the dialogs.
     void Run(QWidget* owner);
 
-    // The detail text of the end message: each line passed over and why, in Japanese; empty when none was.
+    // The detail text of the end message (and of paste's): each line passed over and why, in Japanese; empty
+    // when none was.
     static QString RefusedLinesText(const std::vector<RefusedLine>& refused);
 
 private:

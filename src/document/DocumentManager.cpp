@@ -127,6 +127,11 @@ bool DocumentManager::SaveModified(CUtilityDoc* document, QWidget* dialogParent)
 
 bool DocumentManager::SaveAllModified(QWidget* dialogParent) {
     for (CUtilityDoc* document : Documents()) {
+        if (!document->IsModified()) {
+            continue;
+        }
+        // The user sees the phonebook that the question names.
+        emit documentActivationRequested(document);
         if (!SaveModified(document, dialogParent)) {
             return false;
         }

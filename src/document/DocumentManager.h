@@ -37,7 +37,8 @@ public:
     bool DoSave(CUtilityDoc* document, bool askForName, QWidget* dialogParent = nullptr);
     // The save prompt for a modified document: true when it may close (saved, or No).
     bool SaveModified(CUtilityDoc* document, QWidget* dialogParent = nullptr);
-    // The save prompt for each modified document in turn; false when one answer was Cancel or a save failed.
+    // The save prompt for each modified document in turn, each activated first so that its window is the one
+    // in front; false when one answer was Cancel or a save failed.
     bool SaveAllModified(QWidget* dialogParent = nullptr);
     // Destroys a document whose window is gone.
     void CloseDocument(CUtilityDoc* document);
@@ -51,7 +52,7 @@ public:
 signals:
     // A document was started or opened: it needs its window.
     void documentAdded(CUtilityDoc* document);
-    // A file that is already open was asked for again.
+    // A file that is already open was asked for again, or the save prompt is about to ask about the document.
     void documentActivationRequested(CUtilityDoc* document);
     // A document's title changed (Save As).
     void documentTitleChanged(CUtilityDoc* document);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -24,7 +25,21 @@ InstanceLock::InstanceLock(const std::string& name) {
         close(fd); // EADDRINUSE: another process holds the name
         return;
     }
+    // The lock is held from the bind on; a socket that cannot listen still holds it, and a second start then
+    // finds nobody to answer it.
+    listen(fd, 8);
     fd_ = fd;
+}
+
+int InstanceLock::DuplicateListener() const {
+    return fd_ >= 0 ? fcntl(fd_, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+bool PeerIsThisUser(int connectedSocket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(connectedSocket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == getuid();
 }
 
 InstanceLock::~InstanceLock() {

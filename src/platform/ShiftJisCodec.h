@@ -8,7 +8,8 @@ namespace platform {
 
 // Conversion between code page 932 (Shift-JIS as Windows writes it) and UTF-8, through glibc's iconv
 // "CP932": unlike "SHIFT_JIS" it takes ～ and the NEC and IBM rows, and it keeps 〜 ¥ − as the bytes the
-// terminal uses. Only the widget and clipboard boundary calls it. Safe on any thread.
+// terminal uses. The widget and clipboard boundary calls it, and the readings made from names and from
+// full-width kana. Safe on any thread.
 class ShiftJisCodec {
 public:
     // The UTF-8 text of Shift-JIS bytes. A byte sequence that code page 932 does not define becomes U+FFFD,

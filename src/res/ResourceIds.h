@@ -31,6 +31,7 @@ inline constexpr int DataEdit = 32779;
 inline constexpr int DataDeleteAll = 32780;
 inline constexpr int DataDelete = 32793;
 inline constexpr int CsvImport = 32798;
+inline constexpr int DataFillReadings = 32807; // 読みの自動入力: readings guessed from the names
 // Transfer
 inline constexpr int Download = 32783;
 inline constexpr int Upload = 32784;
@@ -96,6 +97,15 @@ inline constexpr int DeleteCaption = 209;
 inline constexpr int DeleteText = 210;
 inline constexpr int DeleteAllCaption = 183;
 inline constexpr int DeleteAllText = 184;
+// Readings guessed from the names (読みの自動入力), and the upload's warning about entries without one.
+inline constexpr int FillReadingsCaption = 240;
+inline constexpr int FillReadingsNoneText = 241;      // no entry (of the selection) lacks a reading
+inline constexpr int FillReadingsIntro = 242;         // the dialog's text over its list
+inline constexpr int DictionaryMissingText = 243;     // MeCab's dictionary could not be opened
+inline constexpr int ReadingGuessUnreadable = 244;    // a part of the name has no kana reading: %1
+inline constexpr int ReadingGuessNoDictionary = 245;  // the dictionary is missing
+inline constexpr int ReadingGuessNoName = 246;        // the entry has no name
+inline constexpr int UploadWithoutReadingsText = 247; // the upload's confirmation when readings are missing
 // The duplicate dialog and the CSV import.
 inline constexpr int ImportSelectCaption = 185;
 inline constexpr int ImportSelectMessage = 186;
@@ -110,11 +120,19 @@ inline constexpr int ImportLimitCaption = 194;
 inline constexpr int ImportLimitText = 195;
 inline constexpr int ImportDoneCaption = 196;
 inline constexpr int ImportDoneText = 197;
+inline constexpr int ImportFileDialogTitle = 341;
 // Paste.
 inline constexpr int PasteLimitCaption = 203;
 inline constexpr int PasteLimitText = 204;
 inline constexpr int PasteRefusedCaption = 205;
 inline constexpr int PasteRefusedText = 206;
+inline constexpr int PastePassedOverCaption = 330;
+inline constexpr int PastePassedOverText = 331;   // %1 entries pasted, %2 lines passed over
+inline constexpr int PastePassedOverStatus = 332; // the same on the status bar
+// Copy and cut when the clipboard did not take the rows.
+inline constexpr int CopyFailedCaption = 333;
+inline constexpr int CopyFailedText = 334;
+inline constexpr int CutFailedText = 335;
 // Download and upload.
 inline constexpr int PortOpenFailedCaption = 142;
 inline constexpr int PortOpenFailedText = 143;
@@ -164,6 +182,12 @@ inline constexpr int UploadIncompleteOpenBackupText = 417; // the same, offering
 inline constexpr int FindNotFound = 250;
 inline constexpr int FindWrappedToTop = 251;
 inline constexpr int FindWrappedToBottom = 252;
+// The manual window.
+inline constexpr int ManualTitle = 336;
+inline constexpr int ManualContents = 337;
+inline constexpr int ManualOpenInBrowser = 338;
+inline constexpr int ManualMissingText = 339; // under ManualTitle: no manual installed
+inline constexpr int BrowserFailedText = 340; // under ManualTitle: no browser could show it
 inline constexpr int OsRefusedCaption = 207;
 inline constexpr int OsRefusedText = 208;
 inline constexpr int FrameworkAppTitle = 57344; // MFC's caption of its own messages

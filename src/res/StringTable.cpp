@@ -65,6 +65,17 @@ constexpr Entry kStrings[] = {
     {Ids::DeleteText, "選択されたデータを削除します。\r\n\r\nよろしいですか？"},
     {Ids::DeleteAllCaption, "データ全削除の確認"},
     {Ids::DeleteAllText, "リスト内の全てのデータを削除します。\r\n\r\nよろしいですか？"},
+    // Readings guessed from the names.
+    {Ids::FillReadingsCaption, "読みの自動入力"},
+    {Ids::FillReadingsNoneText, "読みが入力されていないデータはありません。"},
+    {Ids::FillReadingsIntro, "読みが入力されていないデータ %1 件の読みを、名前から推定しました。\r\n"
+                             "チェックしたデータの読みが登録されます。読みは [読み] の欄で修正できます。"},
+    {Ids::DictionaryMissingText, "読みの推定に使う辞書 (MeCab の IPA 辞書) を開けませんでした。\r\n\r\n"
+                                 "漢字を含む名前の読みは推定できません。パッケージ mecab-ipadic-utf8 を"
+                                 "インストールしてください。"},
+    {Ids::ReadingGuessUnreadable, "読みを推定できません (「%1」の読みが辞書にありません)"},
+    {Ids::ReadingGuessNoDictionary, "読みを推定できません (辞書がありません)"},
+    {Ids::ReadingGuessNoName, "読みを推定できません (名前がありません)"},
     // The duplicate dialog and the CSV import.
     {Ids::ImportSelectCaption, "CSV ファイルのインポート"},
     {Ids::ImportSelectMessage, "リストに登録済みのデータとメモリ番号が重複しています。"},
@@ -80,12 +91,22 @@ constexpr Entry kStrings[] = {
     {Ids::ImportLimitText, "データの登録件数が1000件になりました。\r\n\r\nインポートを終了します。"},
     {Ids::ImportDoneCaption, "インポートの終了"},
     {Ids::ImportDoneText, "CSV ファイルのインポートが終了しました。"},
+    {Ids::ImportFileDialogTitle, "インポートするファイルの選択"},
     // Paste.
     {Ids::PasteLimitCaption, "データの登録"},
     {Ids::PasteLimitText, "データの登録件数が1000件になりました。\r\n\r\nコピーを終了します。"},
     {Ids::PasteRefusedCaption, "データ形式の確認"},
     {Ids::PasteRefusedText, "データの貼り付けができません。\r\n\r\nクリップボードにあるデータは、このアプリケーションで"
                             "\r\n使用するデータではありません。"},
+    {Ids::PastePassedOverCaption, "データの貼り付け"},
+    {Ids::PastePassedOverText, "%1 件のデータを貼り付けました。\r\n\r\n電話帳に登録できない %2 行は貼り付けません"
+                               "でした。"},
+    {Ids::PastePassedOverStatus, "%1 件を貼り付けました。登録できない %2 行は飛ばしました。"},
+    // Copy and cut when the clipboard did not take the rows.
+    {Ids::CopyFailedCaption, "クリップボードへのコピー"},
+    {Ids::CopyFailedText, "クリップボードにデータを入れることができませんでした。\r\n\r\nもう一度お試しください。"},
+    {Ids::CutFailedText, "クリップボードにデータを入れることができなかったため、切り取りを中止しました。\r\n\r\n"
+                         "データはリストに残っています。"},
     // Download and upload.
     {Ids::PortOpenFailedCaption, "通信ポートオープンエラー"},
     {Ids::PortOpenFailedText,
@@ -112,6 +133,13 @@ constexpr Entry kStrings[] = {
     {Ids::UploadFailedText, "PC から端末へのアップロードに失敗しました。"},
     {Ids::UploadCancelledCaption, "アップロードの中断"},
     {Ids::UploadCancelledText, "PC から端末へのアップロードを中断しました。"},
+    {Ids::UploadWithoutReadingsText,
+     "PC から端末へデータをアップロードします。\r\n端末に登録されているデータは上書きされます。\r\n\r\n"
+     "読みが入力されていないデータが %1 件あります。端末には、読みのないデータと、その最初のデータ "
+     "(メモリ番号 %2) より後のデータ、合わせて %3 件が表示されません。\r\n\r\n"
+     "先に読みの自動入力を行いますか？\r\n\r\n"
+     "[はい] 読みの自動入力を行ってから、アップロードします。\r\n"
+     "[いいえ] このままアップロードします。"},
     {Ids::UploadEmptyCaption, "データの登録確認"},
     {Ids::UploadEmptyText, "電話帳データが登録されていません。"},
     {Ids::LinkLockedCaption, "通信エラー"},
@@ -149,6 +177,13 @@ constexpr Entry kStrings[] = {
     {Ids::FindNotFound, "見つかりません"},
     {Ids::FindWrappedToTop, "リストの先頭から検索しました"},
     {Ids::FindWrappedToBottom, "リストの末尾から検索しました"},
+    // The manual window.
+    {Ids::ManualTitle, "マニュアル"},
+    {Ids::ManualContents, "目次"},
+    {Ids::ManualOpenInBrowser, "ブラウザーで開く(&B)"},
+    {Ids::ManualMissingText, "マニュアルが見つかりません。\r\n\r\nプログラムをインストールし直してください。"},
+    {Ids::BrowserFailedText, "マニュアルをブラウザーで開くことができませんでした。\r\n\r\nこのウィンドウでお読み"
+                             "ください。"},
     {Ids::OsRefusedCaption, "非対応 OS 利用不可"},
     {Ids::OsRefusedText, "「Brisolet 電話帳ソフト」は、Windows Xp "
                          "以上のオペレーティング・システムでのみ動作します。\r\n（Windows 95/98/Me/NT/2000 "
@@ -187,11 +222,12 @@ constexpr Entry kStrings[] = {
     {Cmd::DataEdit, "データを編集します\n編集"},
     {Cmd::DataDelete, "データを削除します\n削除"},
     {Cmd::DataDeleteAll, "データを全て削除します\n全削除"},
+    {Cmd::DataFillReadings, "読みが入力されていないデータの読みを、名前から推定して入力します\n読みの自動入力"},
     {Cmd::Download, "端末から PC にダウンロードします\nダウンロード"},
     {Cmd::Upload, "PC から端末にアップロードします\nアップロード"},
     {Cmd::RestoreBackup, "保存してある端末の電話帳のバックアップを、新しい電話帳として開きます\nバックアップから復元"},
     {Cmd::CsvImport, "CSV ファイルをリストへインポート\nインポート"},
-    {Cmd::Manual, "マニュアル(PDFファイル)を開きます。"},
+    {Cmd::Manual, "マニュアルを表示します。"},
     {Cmd::About, "プログラム情報、バージョン、著作権を表示します。\nバージョン情報"},
     {Cmd::HelpFinder, "ヘルプ トピックの一覧\nヘルプ インデックス"},
     {Cmd::WindowCascade, "ウィンドウを重ねて表示\n重ねて表示"},

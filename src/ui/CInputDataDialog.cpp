@@ -2,11 +2,13 @@
 
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
+#include "data/ReadingGuess.h"
 #include "desktop/DialogService.h"
 #include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "ui/EntryField.h"
 #include "ui/FieldText.h"
 
@@ -100,6 +102,7 @@ CInputDataDialog::CInputDataDialog(QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, [this, f] { OnTextChanged(f); });
     }
     connect(Field(FieldIndex::Name), &EntryField::inputMethodHandled, this, &CInputDataDialog::OnNameInputMethod);
+    connect(Field(FieldIndex::Name), &EntryField::focusLeft, this, &CInputDataDialog::OnNameLeft);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -134,7 +137,11 @@ CInputDataDialog::CInputDataDialog(QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-CInputDataDialog::~CInputDataDialog() = default;
+CInputDataDialog::~CInputDataDialog() {
+    // QDialog's destructor hides the window, which takes the focus from the name field: by then this dialog
+    // is gone, so the name field must no longer report to it.
+    disconnect(Field(FieldIndex::Name), nullptr, this, nullptr);
+}
 
 void CInputDataDialog::SetFields(const FieldList& fields) {
     for (std::size_t f = 0; f < fields_.size(); ++f) {
@@ -150,6 +157,8 @@ int CInputDataDialog::DoModal() {
 void CInputDataDialog::OnInitDialog() {
     setWindowTitle(caption_);
     readingFill_.Reset();
+    readingFromInputMethod_ = false;
+    Field(FieldIndex::Reading)->setPlaceholderText(QString());
     // The texts go in as the first changes of the fields, so the checks run on them as on typed text.
     for (int f = 0; f < FieldIndex::Count; ++f) {
         Field(f)->setText(ShiftJisText::ToQString(fields_[static_cast<std::size_t>(f)]));
@@ -192,7 +201,39 @@ void CInputDataDialog::OnNameInputMethod(const QInputMethodEvent& event) {
         EntryField* field = Field(FieldIndex::Reading);
         // Through setText, so the reading's checks run on the new text.
         field->setText(FieldText::CutToBytes(field->text() + *reading, kReadingMaxBytes));
+        readingFromInputMethod_ = true;
     }
+}
+
+void CInputDataDialog::OnNameLeft(Qt::FocusReason reason) {
+    // Another window or a menu taking the focus is no step to the next field: the name may be half typed.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || readingFromInputMethod_) {
+        return;
+    }
+    EntryField* field = Field(FieldIndex::Reading);
+    const QString name = Field(FieldIndex::Name)->text();
+    if (name.trimmed().isEmpty() || !field->text().isEmpty()) {
+        return;
+    }
+    const std::optional<std::string> sjis = ShiftJisText::FromQString(name);
+    if (!sjis) {
+        return; // the name's own check refuses it
+    }
+    const ReadingGuess::Result guess = ReadingGuess::Shared().Guess(*sjis);
+    if (guess.outcome == ReadingGuess::Outcome::NoName) {
+        return;
+    }
+    if (guess.outcome != ReadingGuess::Outcome::Guessed) {
+        // Said in the empty field, without a message in the way of typing.
+        field->setPlaceholderText(
+            guess.outcome == ReadingGuess::Outcome::NoDictionary
+                ? StringTable::Text(Ids::ReadingGuessNoDictionary)
+                : StringTable::Text(Ids::ReadingGuessUnreadable).arg(ShiftJisText::ToQString(guess.unreadable)));
+        return;
+    }
+    field->setPlaceholderText(QString());
+    field->setText(ShiftJisText::ToQString(guess.reading));
+    field->selectAll();
 }
 
 bool CInputDataDialog::CheckField(int fieldIndex) {

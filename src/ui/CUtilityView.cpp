@@ -16,6 +16,7 @@
 #include "ui/ViewClipboardCommands.h"
 #include "ui/ViewEditCommands.h"
 #include "ui/ViewFindCommands.h"
+#include "ui/ViewReadingCommands.h"
 #include "ui/ViewTransferCommands.h"
 
 #include <QAction>
@@ -44,6 +45,8 @@ constexpr int kContextMenu[] = {Cmd::EditCut,
                                 Cmd::DataAdd,
                                 Cmd::DataEdit,
                                 Cmd::DataDelete,
+                                0,
+                                Cmd::DataFillReadings,
                                 0,
                                 Cmd::DataDeleteAll,
                                 0,
@@ -79,7 +82,8 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
     : QWidget(parent), document_(document), pages_(new QStackedWidget(this)), kanaPage_(new QWidget),
       tabBar_(new QTabBar), kanaList_(new PhonebookList), numberList_(new PhonebookList), contextMenu_(new QMenu(this)),
       edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
-      transfer_(std::make_unique<ViewTransferCommands>(*this)), backup_(std::make_unique<ViewBackupCommands>(*this)) {
+      transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
+      backup_(std::make_unique<ViewBackupCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -292,7 +296,7 @@ bool CUtilityView::OnCommand(int commandId) {
         return true;
     default:
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
-               find_->OnCommand(commandId) || backup_->OnCommand(commandId);
+               find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId);
     }
 }
 
@@ -315,6 +319,7 @@ CUtilityView::CommandContext CUtilityView::Context() const {
     context.anyRows = numberList_->Model()->rowCount() > 0 || kanaList_->Model()->rowCount() > 0;
     context.clipboardHasText = ClipboardHasText();
     context.transferIdle = transfer_->Idle();
+    context.entriesWithoutReading = reading_->AnyEntryWithoutReading();
     return context;
 }
 
@@ -332,6 +337,9 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
         return true;
     case Cmd::DataDeleteAll:
         enabled = context.anyRows;
+        return true;
+    case Cmd::DataFillReadings:
+        enabled = context.entriesWithoutReading;
         return true;
     case Cmd::EditPaste:
         enabled = context.clipboardHasText;

@@ -20,13 +20,14 @@ class ViewBackupCommands;
 class ViewClipboardCommands;
 class ViewEditCommands;
 class ViewFindCommands;
+class ViewReadingCommands;
 class ViewTransferCommands;
 
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer, find, backups); the view offers them the
-// operations they share. User-interface thread only.
+// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, backups); the view offers
+// them the operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ public:
         bool anyRows = false; // in either list
         bool clipboardHasText = false;
         bool transferIdle = true; // no transfer runs or waits to be ended
+        bool entriesWithoutReading = false;
     };
 
     explicit CUtilityView(CUtilityDoc* document, QWidget* parent = nullptr);
@@ -106,6 +108,7 @@ public:
     ViewClipboardCommands& ClipboardCommands() { return *clipboard_; }
     ViewTransferCommands& TransferCommands() { return *transfer_; }
     ViewFindCommands& FindCommands() { return *find_; }
+    ViewReadingCommands& ReadingCommands() { return *reading_; }
     ViewBackupCommands& BackupCommands() { return *backup_; }
     FindBar* GetFindBar() const { return findBar_; }
 
@@ -149,5 +152,6 @@ private:
     std::unique_ptr<ViewClipboardCommands> clipboard_;
     std::unique_ptr<ViewTransferCommands> transfer_;
     std::unique_ptr<ViewFindCommands> find_;
+    std::unique_ptr<ViewReadingCommands> reading_;
     std::unique_ptr<ViewBackupCommands> backup_;
 };

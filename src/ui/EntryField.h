@@ -8,7 +8,7 @@ class QInputMethodEvent;
 // away (Qt asks the focused widget whether it takes one; the widget attribute alone does not stop IBus).
 // The reading field turns kana into half-width katakana as they arrive, since Linux input methods cannot be
 // put into half-width katakana. The name field reports every input-method event after handling it, so the
-// dialog can follow compositions. User-interface thread only.
+// dialog can follow compositions, and every field says when it loses the focus. User-interface thread only.
 class EntryField : public QLineEdit {
     Q_OBJECT
 public:
@@ -25,10 +25,13 @@ public:
 signals:
     // An input-method event has been handled (the committed text, if any, is in the field).
     void inputMethodHandled(const QInputMethodEvent& event);
+    // The field has lost the keyboard focus, for the reason given.
+    void focusLeft(Qt::FocusReason reason);
 
 protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Input input_;

@@ -1,6 +1,7 @@
 #include "ui/ViewBackupCommands.h"
 
 #include "data/PhonebookBackups.h"
+#include "desktop/BlockingWork.h"
 #include "desktop/ProgramSettings.h"
 #include "link/LinkResult.h"
 #include "res/ResourceIds.h"
@@ -18,8 +19,13 @@ namespace {
 using Answer = MessageService::Answer;
 using Icon = MessageService::Icon;
 
+// Writes the backup off the user-interface thread: its fsyncs can take a while on a slow disk, and the windows
+// keep painting meanwhile (the user's input is held until it is done).
 PhonebookBackups::Kept Keep(const DeviceImage& image, PhonebookBackups::Kind kind) {
-    return PhonebookBackups().Keep(DeviceImageEntries(image), kind);
+    const std::vector<PhoneEntry> entries = DeviceImageEntries(image);
+    PhonebookBackups::Kept kept;
+    BlockingWork::Run([&] { kept = PhonebookBackups().Keep(entries, kind); });
+    return kept;
 }
 
 MessageService::Message Message(int captionId, int textId, Icon icon) {

@@ -8,8 +8,10 @@
 #include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"
 #include "document/CUtilityDoc.h"
+#include "document/CsvImport.h"
 #include "document/StoreChange.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "ui/CUtilityView.h"
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
@@ -44,7 +46,9 @@ bool ViewClipboardCommands::OnCommand(int commandId) {
         Cut();
         return true;
     case Cmd::EditCopy:
-        Copy();
+        if (!Copy()) {
+            MessageService::Ok(Ids::CopyFailedCaption, Ids::CopyFailedText, MessageService::Icon::Error, &view_);
+        }
         return true;
     case Cmd::EditPaste:
         Paste();
@@ -74,7 +78,9 @@ bool ViewClipboardCommands::Copy() {
 
 void ViewClipboardCommands::Cut() {
     if (!Copy()) {
-        return; // nothing copied, so nothing is deleted
+        // Nothing copied, so nothing is deleted: the rows would be lost.
+        MessageService::Ok(Ids::CopyFailedCaption, Ids::CutFailedText, MessageService::Icon::Error, &view_);
+        return;
     }
     StoreChange change(*view_.GetDocument(), Cmd::EditCut);
     const bool usable = view_.DeleteSelectedRows();
@@ -108,6 +114,7 @@ void ViewClipboardCommands::Paste() {
         MessageService::Ok(Ids::PasteLimitCaption, Ids::PasteLimitText, MessageService::Icon::Warning, &view_);
     }
     if (result.pastedNumbers.empty()) {
+        ReportPassedOver(result);
         return;
     }
     // Show the place the entries were copied from.
@@ -121,4 +128,20 @@ void ViewClipboardCommands::Paste() {
     }
     change.Commit();
     view_.SelectRowsWithNumberTexts(result.pastedNumbers);
+    ReportPassedOver(result);
+}
+
+void ViewClipboardCommands::ReportPassedOver(const ClipboardText::PasteResult& result) {
+    if (result.refused.empty()) {
+        return;
+    }
+    const QStringList counts = {QString::number(result.pastedNumbers.size()), QString::number(result.refused.size())};
+    emit view_.statusNotice(StringTable::Text(Ids::PastePassedOverStatus).arg(counts[0], counts[1]));
+    MessageService::Message message;
+    message.captionId = Ids::PastePassedOverCaption;
+    message.textId = Ids::PastePassedOverText;
+    message.icon = MessageService::Icon::Warning;
+    message.args = counts;
+    message.detail = CsvImport::RefusedLinesText(result.refused);
+    MessageService::Show(message, &view_);
 }

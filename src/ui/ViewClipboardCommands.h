@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ClipboardText.h"
+
 class CUtilityView;
 
 // The clipboard commands of a phonebook view: cut, copy and paste of entries. Copy offers the rows as
@@ -14,10 +16,15 @@ public:
     bool OnCommand(int commandId);
 
     // The selected rows of the visible list onto the clipboard; false when the clipboard did not take them.
+    // Copy and cut (which then deletes nothing) report that; Copy itself shows nothing.
     bool Copy();
     void Cut();
     void Paste();
 
 private:
+    // After a paste that passed over lines: how many were pasted and passed over on the status bar, and the
+    // lines passed over with their reasons in a message's details.
+    void ReportPassedOver(const ClipboardText::PasteResult& result);
+
     CUtilityView& view_;
 };

@@ -127,6 +127,9 @@ void ViewEditCommands::OnEdit() {
         return;
     }
     const PhoneEntry entry = EntryOfDialog(dialog.Fields());
+    if (entry == EntryFromFields(FieldList(row.begin(), row.end()))) {
+        return; // nothing changed: no change to record, and the phonebook stays as it was
+    }
     StoreChange change(*document, Cmd::DataEdit);
     // The old entry goes and the new one comes in one store transaction: an engine error between the two
     // (reported by the command's caller) leaves the old entry in the store and its row in the list.

@@ -1,6 +1,8 @@
 #include "ui/ViewTransferCommands.h"
 
+#include "data/FieldRules.h"
 #include "data/StoreResult.h"
+#include "data/TerminalListing.h"
 #include "desktop/BlockingWork.h"
 #include "desktop/CommandErrors.h"
 #include "desktop/DialogService.h"
@@ -12,6 +14,7 @@
 #include "res/ResourceIds.h"
 #include "ui/CUtilityView.h"
 #include "ui/ViewBackupCommands.h"
+#include "ui/ViewReadingCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,8 +43,11 @@ QString PortTroubleDetail(const CTransferLink& link, int result) {
     }
     switch (trouble) {
     case PortTrouble::NotFound:
-        lines << QString::fromUtf8("USB ID 075E:0029 の端末が見つかりませんでした。USB ケーブルの接続と端末の電源を"
-                                   "ご確認ください。ポートは --port で直接指定することもできます。");
+        lines << QString::fromUtf8("USB ID 075E:0029 の端末が見つかりませんでした。端末の電源が入っていること、USB "
+                                   "ケーブルが端末と PC の両方にしっかり差し込まれていることをご確認ください。"
+                                   "ケーブルを抜き差しするか、PC の別の USB 端子 (USB ハブを通さない端子) に差して"
+                                   "から、再度実行してください。つながった端末はポート /dev/ttyACM0 などとして現れ"
+                                   "ます。");
         break;
     case PortTrouble::NoPermission:
         lines << QString::fromUtf8("このユーザーにはポートを開く権限がありません。デバイスを所有するグループ (通常は "
@@ -65,9 +71,31 @@ QString PortTroubleDetail(const CTransferLink& link, int result) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// Hides a window once another is shown: the preparing notice stays up until the progress dialog replaces it,
+// so something shows all the way from the start of a transfer.
+class HideWhenShown : public QObject {
+public:
+    HideWhenShown(QWidget& shown, QWidget& hidden) : QObject(&shown), hidden_(hidden) {
+        shown.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            hidden_.hide();
+        }
+        return false;
+    }
+
+private:
+    QWidget& hidden_;
+};
+
 } // namespace
 
-ViewTransferCommands::ViewTransferCommands(CUtilityView& view) : view_(view) {}
+ViewTransferCommands::ViewTransferCommands(CUtilityView& view) : view_(view) {
+    new HideWhenShown(progress_, preparing_); // owned by the dialog
+}
 
 int ViewTransferCommands::notEnded_ = 0;
 
@@ -120,8 +148,16 @@ void ViewTransferCommands::Upload() {
         return;
     }
     bool backup = true;
-    if (view_.BackupCommands().ConfirmUpload(UploadConfirmation(), backup) != MessageService::Answer::Ok) {
+    switch (ConfirmUpload(CountTerminalListing(document.Store()), backup)) {
+    case UploadChoice::Cancel:
         return;
+    case UploadChoice::FillReadingsFirst:
+        if (!view_.ReadingCommands().FillReadings(true)) {
+            return; // cancelled: nothing stored, nothing sent
+        }
+        break;
+    case UploadChoice::Upload:
+        break;
     }
     // The image is made here, on the store's thread, before the terminal is touched: one the store could
     // not fill is never sent (it would empty the terminal's phonebook).
@@ -141,14 +177,37 @@ void ViewTransferCommands::Upload() {
     Run(CTransferLink::kUpload, image.get());
 }
 
-MessageService::Message ViewTransferCommands::UploadConfirmation() {
+MessageService::Message ViewTransferCommands::UploadConfirmation(const TerminalListing& listing) {
     MessageService::Message message;
     message.captionId = Ids::UploadConfirmCaption;
-    message.textId = Ids::UploadConfirmText;
     message.icon = Icon::Question;
-    message.buttons = MessageService::Buttons::OkCancel;
     message.defaultButton = MessageService::Answer::Cancel;
+    if (listing.withoutReading == 0) {
+        message.textId = Ids::UploadConfirmText;
+        message.buttons = MessageService::Buttons::OkCancel;
+    } else {
+        // The terminal's list ends at the first entry without a reading: say what will not show, and offer
+        // to fill the readings first.
+        message.textId = Ids::UploadWithoutReadingsText;
+        message.buttons = MessageService::Buttons::YesNoCancel;
+        message.args = {QString::number(listing.withoutReading),
+                        QString::fromStdString(MemoryNumberText(listing.firstWithoutReading)),
+                        QString::number(listing.Hidden())};
+    }
     return message;
+}
+
+ViewTransferCommands::UploadChoice ViewTransferCommands::ConfirmUpload(const TerminalListing& listing, bool& backup) {
+    // With the backup check box under the text.
+    switch (view_.BackupCommands().ConfirmUpload(UploadConfirmation(listing), backup)) {
+    case MessageService::Answer::Ok:
+    case MessageService::Answer::No:
+        return UploadChoice::Upload;
+    case MessageService::Answer::Yes:
+        return UploadChoice::FillReadingsFirst;
+    default:
+        return UploadChoice::Cancel;
+    }
 }
 
 bool ViewTransferCommands::BackUpBeforeUpload() {
@@ -173,6 +232,7 @@ void ViewTransferCommands::Run(int direction, const DeviceImage* upload) {
         return;
     }
     if (result != LinkResult::Success) {
+        preparing_.hide();
         StopLink();
         SetPhase(Phase::Idle);
         emit view_.commandStateChanged();
@@ -182,6 +242,7 @@ void ViewTransferCommands::Run(int direction, const DeviceImage* upload) {
     SetPhase(Phase::Transferring);
     if (pendingEnd_) {
         // The transfer ended while its start was still being waited for (a terminal that refused at once).
+        preparing_.hide();
         const End end = *pendingEnd_;
         pendingEnd_.reset();
         HandleEnd(end, false);
@@ -197,16 +258,14 @@ int ViewTransferCommands::Start(int direction, const DeviceImage* upload) {
     CTransferLink& link = document.Link();
     link.SetPortOverride(QFile::encodeName(document.PortPath()).toStdString());
     document.SetTransferSink(&view_);
-    // The preparation runs on a thread of its own: the notice is shown and closed on this one.
+    // The preparation runs on a thread of its own: the notice is shown on this one. It stays up after the
+    // wake-up, through the rest of the preparation, until the progress dialog (or a failure) replaces it.
     link.SetPreparingHooks(
         [this] {
             QMetaObject::invokeMethod(
                 &preparing_, [this] { preparing_.Create(); }, Qt::QueuedConnection);
         },
-        [this] {
-            QMetaObject::invokeMethod(
-                &preparing_, [this] { preparing_.hide(); }, Qt::QueuedConnection);
-        });
+        {});
     CTransferLink::FillImage fill;
     if (upload) {
         fill = [upload](DeviceImage& image) {
@@ -219,7 +278,8 @@ int ViewTransferCommands::Start(int direction, const DeviceImage* upload) {
     emit view_.commandStateChanged();
     int result = LinkResult::Success;
     BlockingWork::Run([&] { result = link.StartTransfer(direction, fill); });
-    preparing_.hide();
+    // The queued show, should the start have ended before it was delivered, must not bring the notice back.
+    QCoreApplication::sendPostedEvents(&preparing_, QEvent::MetaCall);
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 class CUtilityView;
 class QEvent;
+struct TerminalListing;
 
 // The transfer commands of a phonebook view: Download and Upload with their confirmations, the preparing
 // notice, the progress dialog, the reports of the document's transfer and every message of the link, and
@@ -40,9 +41,9 @@ public:
     // closed), and its end reported as usual.
     void FinishBeforeClose();
 
-    // The upload's confirmation: that the terminal's phonebook is replaced (before ViewBackupCommands adds its
-    // check box).
-    static MessageService::Message UploadConfirmation();
+    // The upload's confirmation: that the terminal's phonebook is replaced and, when entries have no reading,
+    // how many and what the terminal will not show, with 読みの自動入力 offered first (はい).
+    static MessageService::Message UploadConfirmation(const TerminalListing& listing);
 
     CProgressDialog& ProgressDialog() { return progress_; }
     CwaitATOKDialog& PreparingNotice() { return preparing_; }
@@ -54,8 +55,13 @@ private:
         int result; // its LinkResult
     };
 
+    // What the user chose in the upload's confirmation.
+    enum class UploadChoice { Cancel, Upload, FillReadingsFirst };
+
     void Download();
     void Upload();
+    // Asks UploadConfirmation, with the backup's check box (ViewBackupCommands): backup receives its state.
+    UploadChoice ConfirmUpload(const TerminalListing& listing, bool& backup);
     // The terminal's phonebook downloaded and kept before an upload (ViewBackupCommands): true when the upload
     // may go on.
     bool BackUpBeforeUpload();

@@ -7,7 +7,9 @@
 #include "app/CMainFrame.h"
 #include "app/CUtilityApp.h"
 #include "app/CommandLine.h"
+#include "app/InstanceChannel.h"
 #include "data/PhonebookBackups.h"
+#include "data/ReadingGuess.h"
 #include "desktop/DialogService.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
@@ -19,9 +21,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -31,12 +35,21 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using Answer = MessageService::Answer;
+
+// A window's title as the window system shows it: Qt's placeholder [*] becomes "*" while the window is
+// marked modified, and goes otherwise.
+QString Title(const QWidget* window) {
+    QString title = window->windowTitle();
+    return title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+}
 
 // A lock name of this test process, so no test meets a program the user is running.
 QString TestLockName() {
@@ -77,7 +90,7 @@ TEST_F(AppTest, StartsWithOneMaximizedEmptyPhonebook) {
     CChildFrame* child = Frame()->ActiveChild();
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isMaximized());
-    EXPECT_EQ(child->windowTitle(), QString::fromUtf8("電話帳1"));
+    EXPECT_EQ(Title(child), QString::fromUtf8("電話帳1"));
     EXPECT_EQ(Frame()->CurrentMenuId(), MenuId::Document);
     EXPECT_EQ(child->View()->Mode(), CUtilityView::DisplayMode::NumberOrder);
     EXPECT_EQ(child->View()->NumberList()->Model()->rowCount(), 0);
@@ -85,6 +98,7 @@ TEST_F(AppTest, StartsWithOneMaximizedEmptyPhonebook) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(MenuTitles().join(QLatin1Char(' ')),
               QString::fromUtf8("ファイル(&F) 編集(&E) 表示(&V) データ(&D) 通信(&C) ウィンドウ(&W) ヘルプ(&H)"));
+    EXPECT_FALSE(ReadingGuess::Shared().DictionaryOpened()) << "the dictionary opens on the first guess only";
 }
 
 TEST_F(AppTest, SecondInstanceIsRefused) {
@@ -97,6 +111,69 @@ TEST_F(AppTest, SecondInstanceIsRefused) {
                                                     "「Brisolet 電話帳ソフト」を終了してから、再起動してください。"));
     EXPECT_EQ(Frame(), nullptr);
     EXPECT_TRUE(first.Acquired()) << "the first keeps running";
+}
+
+// What a second start does: hand its files to the running program over the lock's channel. Run on a thread
+// of its own here, since the running program answers on this one.
+bool HandOverFromAnotherThread(const QStringList& files, int timeoutMs = 5000) {
+    bool taken = false;
+    std::atomic<bool> done{false};
+    std::thread start([&] {
+        taken = InstanceChannel::HandOver(TestLockName(), files, timeoutMs);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, timeoutMs + 5000));
+    start.join();
+    return taken;
+}
+
+TEST_F(AppTest, ASecondStartHandsItsFilesToTheRunningProgram) {
+    ASSERT_TRUE(Start());
+    WriteFileBytes(dir.file("one.csv"), "0001,A,\xB1\r\n");
+    WriteFileBytes(dir.file("two.csv"), "0002,B,\xB2\r\n");
+    Frame()->showMinimized();
+    ASSERT_TRUE(HandOverFromAnotherThread({Path("one.csv"), Path("two.csv")})) << "the running program answers";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame()->ChildFrames().size() == 3; }, 5000));
+    EXPECT_EQ(Title(Frame()->ActiveChild()), QStringLiteral("two.csv"));
+    EXPECT_FALSE(Frame()->isMinimized()) << "the window comes to the front";
+    EXPECT_TRUE(Messages().empty());
+
+    // Without file names: only the window.
+    Frame()->showMinimized();
+    ASSERT_TRUE(HandOverFromAnotherThread({}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Frame()->isMinimized(); }, 5000));
+    EXPECT_EQ(Frame()->ChildFrames().size(), 3);
+}
+
+TEST_F(AppTest, HandedOverFilesOpenUpToFiveOnceNoDialogWaits) {
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    QStringList files;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string name = "handed" + std::to_string(i) + ".csv";
+        WriteFileBytes(dir.file(name), "0001,A,\xB1\r\n");
+        files << QString::fromStdString(dir.file(name));
+    }
+    // A dialog of the program waits for the user: its command must finish on the phonebooks it began with.
+    QDialog waiting(Frame());
+    waiting.setModal(true);
+    waiting.show();
+    ASSERT_TRUE(HandOverFromAnotherThread(files)) << "taken at once, opened later";
+    QTest::qWait(3 * CUtilityApp::kHandedOverRetryMs);
+    EXPECT_EQ(Frame()->ChildFrames().size(), 3) << "nothing opens under the dialog";
+    waiting.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame()->ChildFrames().size() == 5; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 5000));
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::OpenRefusedCaption, Ids::OpenRefusedText}}))
+        << "the files beyond five are refused as on the command line";
+}
+
+TEST_F(AppTest, AHolderThatDoesNotAnswerIsNotHandedTheFiles) {
+    platform::InstanceLock silent(TestLockName().toStdString()); // listens, but nobody takes the connection
+    ASSERT_TRUE(silent.Acquired());
+    EXPECT_FALSE(InstanceChannel::HandOver(TestLockName(), {Path("x.csv")}, 200));
+    EXPECT_FALSE(InstanceChannel::HandOver(TestLockName() + QStringLiteral("-nobody"), {}, 200)) << "no holder";
 }
 
 TEST_F(AppTest, InstanceLockIsReleasedWithItsHolder) {
@@ -125,7 +202,7 @@ TEST_F(AppTest, FileOnTheCommandLineOpensOrEndsTheProgram) {
     WriteFileBytes(dir.file("start.csv"), "0003,A,\xB1\r\n");
     ASSERT_TRUE(Start(Path("start.csv")));
     ASSERT_NE(Frame()->ActiveView(), nullptr);
-    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QStringLiteral("start.csv"));
+    EXPECT_EQ(Title(Frame()->ActiveChild()), QStringLiteral("start.csv"));
     EXPECT_EQ(Frame()->ActiveView()->NumberList()->Model()->Row(0)[0], "0003");
 
     WriteFileBytes(dir.file("bad.csv"), "0003,A,\xB1\r\n0003,B,\xB2\r\n");
@@ -147,7 +224,7 @@ TEST_F(AppTest, SeveralFilesOnTheCommandLineOpenUpToFive) {
     ASSERT_TRUE(app->InitInstance(line));
     QStringList titles;
     for (CChildFrame* child : Frame()->ChildFrames()) {
-        titles << child->windowTitle();
+        titles << Title(child);
     }
     EXPECT_EQ(titles, (QStringList{"book1.csv", "book3.csv", "book4.csv", "book5.csv", "book6.csv"}));
     EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::BadFileCaption, Ids::BadFileText},
@@ -183,7 +260,7 @@ TEST_F(AppTest, DownloadWithoutAPhonebookStartsOneAndDownloadsIntoIt) {
     EXPECT_FALSE(Frame()->Action(Cmd::Upload)->isEnabled());
     Frame()->ExecuteCommand(Cmd::Download);
     ASSERT_NE(Frame()->ActiveChild(), nullptr);
-    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QString::fromUtf8("電話帳2"));
+    EXPECT_EQ(Title(Frame()->ActiveChild()), QString::fromUtf8("電話帳2"));
     EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::PortOpenFailedCaption, Ids::PortOpenFailedText}}))
         << "no question for the new phonebook, then its download";
 }
@@ -203,7 +280,7 @@ TEST_F(AppTest, RestoreWithoutAPhonebookOpensTheBackupAsANewOne) {
     });
     Frame()->ExecuteCommand(Cmd::RestoreBackup);
     ASSERT_NE(Frame()->ActiveChild(), nullptr);
-    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QString::fromUtf8("電話帳2"));
+    EXPECT_EQ(Title(Frame()->ActiveChild()), QString::fromUtf8("電話帳2"));
     EXPECT_TRUE(Frame()->ActiveChild()->Document()->Store().IsNumberUsed(5));
     EXPECT_TRUE(Frame()->ActiveChild()->Document()->GetPathName().isEmpty());
 }
@@ -224,13 +301,13 @@ TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
                    Cmd::ViewToolbar, Cmd::ViewStatusBar}) {
         EXPECT_TRUE(Frame()->Action(on)->isEnabled()) << on;
     }
-    EXPECT_EQ(Frame()->windowTitle(), QString::fromUtf8("Brisolet 電話帳ソフト"));
+    EXPECT_EQ(Title(Frame()), QString::fromUtf8("Brisolet 電話帳ソフト"));
 
     // Ctrl+N starts a phonebook as 新規電話帳作成 does.
     QApplication::setActiveWindow(Frame());
     QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_NE(Frame()->ActiveChild(), nullptr);
-    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QString::fromUtf8("電話帳2"));
+    EXPECT_EQ(Title(Frame()->ActiveChild()), QString::fromUtf8("電話帳2"));
     EXPECT_EQ(Frame()->CurrentMenuId(), MenuId::Document);
     EXPECT_TRUE(Frame()->Action(Cmd::FileSave)->isEnabled());
     EXPECT_TRUE(Frame()->Action(Cmd::NumberOrder)->isChecked());
@@ -293,7 +370,7 @@ TEST_F(AppTest, ToolbarStatusTextsAndAccelerators) {
         {Cmd::FileSaveAs, "作業中のファイルを新しい名前で保存", "名前をつけて保存"},
         {Cmd::Download, "端末から PC にダウンロードします", "ダウンロード"},
         {Cmd::About, "プログラム情報、バージョン、著作権を表示します。", "バージョン情報"},
-        {Cmd::Manual, "マニュアル(PDFファイル)を開きます。", nullptr},
+        {Cmd::Manual, "マニュアルを表示します。", nullptr},
         {Cmd::WindowArrange, "ウィンドウの下部にアイコンを整列", "アイコンの整列"},
         {Cmd::CsvImport, "CSV ファイルをリストへインポート", "インポート"},
         {Cmd::RestoreBackup, "保存してある端末の電話帳のバックアップを、新しい電話帳として開きます",
@@ -355,16 +432,49 @@ TEST_F(AppTest, HelpKeyReportsThatHelpCannotStart) {
 TEST_F(AppTest, TitlesFollowTheActivePhonebook) {
     ASSERT_TRUE(Start());
     const QString appTitle = QString::fromUtf8("Brisolet 電話帳ソフト");
-    EXPECT_EQ(Frame()->windowTitle(), appTitle + QString::fromUtf8(" - [電話帳1]"));
+    EXPECT_EQ(Title(Frame()), appTitle + QString::fromUtf8(" - [電話帳1]"));
     Frame()->ActiveChild()->showNormal();
-    EXPECT_EQ(Frame()->windowTitle(), appTitle + QString::fromUtf8(" - 電話帳1"));
+    EXPECT_EQ(Title(Frame()), appTitle + QString::fromUtf8(" - 電話帳1"));
     Frame()->ActiveChild()->showMaximized();
-    EXPECT_EQ(Frame()->windowTitle(), appTitle + QString::fromUtf8(" - [電話帳1]"));
+    EXPECT_EQ(Title(Frame()), appTitle + QString::fromUtf8(" - [電話帳1]"));
 
     FileDialogService::QueuePath(Path("named.csv"));
     Frame()->ExecuteCommand(Cmd::FileSaveAs);
-    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QStringLiteral("named.csv"));
-    EXPECT_EQ(Frame()->windowTitle(), appTitle + QStringLiteral(" - [named.csv]"));
+    EXPECT_EQ(Title(Frame()->ActiveChild()), QStringLiteral("named.csv"));
+    EXPECT_EQ(Title(Frame()), appTitle + QStringLiteral(" - [named.csv]"));
+}
+
+// Unsaved changes show as "*" after the phonebook's title: on its window, on the main window while it is the
+// active one, and in the ウィンドウ menu's list.
+TEST_F(AppTest, UnsavedChangesShowAStarInTheTitlesAndTheWindowMenu) {
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    const auto children = Frame()->ChildFrames();
+    auto windowList = [this] {
+        QStringList items;
+        for (QAction* action : Frame()->WindowListActions()) {
+            if (!action->isSeparator()) {
+                items << action->text();
+            }
+        }
+        return items;
+    };
+    const QString appTitle = QString::fromUtf8("Brisolet 電話帳ソフト");
+    CUtilityView* view = children[1]->View();
+    view->GetDocument()->Store().AddEntry(PhoneEntry{1, "A", "\xB1", "", "", "", 1});
+    view->OnUpdate();
+    view->SelectRow(view->NumberList(), 0);
+    MessageService::QueueAnswer(Answer::Ok);
+    Frame()->ExecuteCommand(Cmd::DataDelete);
+    EXPECT_EQ(Title(children[1]), QString::fromUtf8("電話帳2*"));
+    EXPECT_EQ(Title(children[0]), QString::fromUtf8("電話帳1"));
+    EXPECT_EQ(Title(Frame()), appTitle + QString::fromUtf8(" - [電話帳2*]"));
+    EXPECT_EQ(windowList(), (QStringList{QString::fromUtf8("&1 電話帳1"), QString::fromUtf8("&2 電話帳2*")}));
+
+    Frame()->ExecuteCommand(Cmd::EditUndo); // back to the state it started in
+    EXPECT_EQ(Title(children[1]), QString::fromUtf8("電話帳2"));
+    EXPECT_EQ(Title(Frame()), appTitle + QString::fromUtf8(" - [電話帳2]"));
+    EXPECT_EQ(windowList(), (QStringList{QString::fromUtf8("&1 電話帳1"), QString::fromUtf8("&2 電話帳2")}));
 }
 
 TEST_F(AppTest, SecondWindowOpensMaximizedOnTopAndTheWindowMenuListsBoth) {
@@ -409,7 +519,7 @@ TEST_F(AppTest, LimitOfFiveWindows) {
     FileDialogService::QueuePath(Path("six.csv"));
     Frame()->ExecuteCommand(Cmd::FileOpen);
     EXPECT_EQ(Frame()->ChildFrames().size(), 5);
-    EXPECT_EQ(Frame()->ActiveChild()->windowTitle(), QStringLiteral("six.csv"));
+    EXPECT_EQ(Title(Frame()->ActiveChild()), QStringLiteral("six.csv"));
 }
 
 TEST_F(AppTest, ClosingAPhonebookAsksOnlyWhenModified) {
@@ -453,6 +563,41 @@ TEST_F(AppTest, QuittingAsksForEachModifiedPhonebook) {
     EXPECT_EQ(ReadFileBytes(dir.file("quit.csv")), "0001,A,\xB1,,,,1\r\n");
 }
 
+// Each question names a phonebook: its window is the active one while the question is asked.
+TEST_F(AppTest, QuittingShowsEachPhonebookItAsksAbout) {
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    Frame()->ExecuteCommand(Cmd::FileNew);
+    auto children = Frame()->ChildFrames();
+    children[0]->Document()->SetModifiedFlag();
+    children[1]->Document()->SetModifiedFlag();
+    ASSERT_EQ(Frame()->ActiveChild(), children[2]);
+    // Each activation with the number of questions asked before it.
+    std::vector<std::pair<QString, std::size_t>> activations{{Title(children[2]), 0}};
+    QObject::connect(Frame()->MdiArea(), &QMdiArea::subWindowActivated, Frame(), [&](QMdiSubWindow* window) {
+        if (window) {
+            activations.emplace_back(Title(window), MessageService::ShownMessages().size());
+        }
+    });
+    MessageService::QueueAnswer(Answer::No);
+    MessageService::QueueAnswer(Answer::Cancel);
+    EXPECT_FALSE(Frame()->close());
+    ASSERT_EQ(MessageService::ShownMessages().size(), 2u);
+    QStringList activeAtQuestion;
+    for (std::size_t question = 0; question < 2; ++question) {
+        QString active;
+        for (const auto& [title, askedBefore] : activations) {
+            if (askedBefore <= question) {
+                active = title;
+            }
+        }
+        activeAtQuestion << active;
+        EXPECT_TRUE(MessageService::ShownMessages()[question].text.startsWith(active.chopped(1) + QStringLiteral(" ")))
+            << MessageService::ShownMessages()[question].text.toStdString();
+    }
+    EXPECT_EQ(activeAtQuestion, (QStringList{QString::fromUtf8("電話帳1*"), QString::fromUtf8("電話帳2*")}));
+}
+
 TEST_F(AppTest, DroppedFilesOpenAsPhonebooks) {
     ASSERT_TRUE(Start());
     WriteFileBytes(dir.file("drop1.csv"), "0001,A,\xB1\r\n");
@@ -463,7 +608,7 @@ TEST_F(AppTest, DroppedFilesOpenAsPhonebooks) {
     // Straight to the window: the application routes drops only while a drag is under way.
     static_cast<QObject*>(Frame())->event(&drop);
     ASSERT_EQ(Frame()->ChildFrames().size(), 3);
-    EXPECT_EQ(Frame()->ChildFrames().at(2)->windowTitle(), QStringLiteral("drop2.csv"));
+    EXPECT_EQ(Title(Frame()->ChildFrames().at(2)), QStringLiteral("drop2.csv"));
 }
 
 TEST_F(AppTest, FocusGoesToTheVisibleListAfterMaximizeAndRestore) {

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include "app/CMainFrame.h"
+#include "app/CManualWindow.h"
 #include "app/CUtilityApp.h"
 #include "app/CommandLine.h"
 #include "res/ResourceIds.h"
@@ -11,7 +12,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QImage>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <filesystem>
@@ -69,16 +78,90 @@ TEST_F(ManualTest, ManualLiesUnderShareBesideTheProgramsFolder) {
         << "the build tree has the installed layout";
 }
 
-TEST_F(ManualTest, BothManualCommandsOpenTheInstalledManualBeforeAnyPdf) {
+// The manual shows in a window of the program's own, whatever the desktop has to show HTML with: the page
+// itself is not handed to a browser.
+TEST_F(ManualTest, BothManualCommandsShowTheInstalledManualInAWindow) {
     const std::string manual = InstallManual();
     WriteFileBytes(workDir.file(CUtilityApp::ManualFileName().toStdString()), "%PDF-1.4\n");
-    ChooseManual();
-    ASSERT_EQ(opened.size(), 2);
-    for (const QUrl& url : opened) {
-        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
-        EXPECT_EQ(url.toLocalFile(), QString::fromStdString(manual));
-    }
+    app->MainFrame()->ExecuteCommand(Cmd::Manual);
+    CManualWindow* window = app->ManualWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("マニュアル - Brisolet 電話帳ソフト"));
+    EXPECT_EQ(window->Browser()->source().toLocalFile(), QString::fromStdString(manual));
+    window->close();
+    app->MainFrame()->CloseAllDocuments();
+    app->MainFrame()->ExecuteCommand(Cmd::ManualNoDocument);
+    EXPECT_EQ(app->ManualWindow(), window) << "one window, shown again";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(opened.isEmpty()) << "no browser needed";
     EXPECT_TRUE(Messages().empty());
+}
+
+// The page with its pictures (no wider than the window shows them), its links within the page, and the
+// headings as a table of contents beside it; the browser is one button away.
+TEST_F(ManualTest, TheWindowShowsPicturesLinksAndContents) {
+    const std::string manual = tree.file("share/brisolet-phonebook/manual/index.html");
+    std::filesystem::create_directories(tree.file("share/brisolet-phonebook/manual/images"));
+    QImage picture(1180, 720, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString(tree.file("share/brisolet-phonebook/manual/images/p.png"))));
+    std::string filler;
+    for (int i = 0; i < 200; ++i) {
+        filler += "<p>" + std::to_string(i) + "</p>\n";
+    }
+    WriteFileBytes(manual, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>T</title></head><body>"
+                           "<h1>マニュアル</h1><p><a href=\"#second\">二へ</a></p>"
+                           "<h2 id=\"first\">一</h2><p><img src=\"images/p.png\" alt=\"p\"></p><h3>一の一</h3>" +
+                               filler + "<h2 id=\"second\">二</h2>" + filler + "</body></html>");
+    app->MainFrame()->ExecuteCommand(Cmd::Manual);
+    CManualWindow* window = app->ManualWindow();
+    ASSERT_NE(window, nullptr);
+    QTextBrowser* page = window->Browser();
+
+    // The picture is loaded, and shown at most kMaxPictureWidth wide in its proportions.
+    const QImage shown =
+        page->loadResource(QTextDocument::ImageResource, page->source().resolved(QUrl(QStringLiteral("images/p.png"))))
+            .value<QImage>();
+    EXPECT_EQ(shown.size(), QSize(CManualWindow::kMaxPictureWidth, 720 * CManualWindow::kMaxPictureWidth / 1180));
+    EXPECT_EQ(page->document()
+                  ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/p.png")))
+                  .value<QImage>()
+                  .width(),
+              CManualWindow::kMaxPictureWidth)
+        << "the page holds it at that width";
+
+    // The contents: the sections with their subsections.
+    QTreeWidget* contents = window->Contents();
+    ASSERT_EQ(contents->topLevelItemCount(), 2);
+    EXPECT_EQ(contents->topLevelItem(0)->text(0), QString::fromUtf8("一"));
+    ASSERT_EQ(contents->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(contents->topLevelItem(0)->child(0)->text(0), QString::fromUtf8("一の一"));
+    EXPECT_EQ(contents->topLevelItem(1)->text(0), QString::fromUtf8("二"));
+    window->resize(900, 500);
+    window->show();
+    QTest::qWait(200); // the page laid out at its width
+    page->verticalScrollBar()->setValue(0);
+    window->ShowHeading(contents->topLevelItem(1));
+    const int atSecond = page->verticalScrollBar()->value();
+    EXPECT_GT(atSecond, 0) << "the contents scroll the page to the heading";
+
+    // A link within the page goes to its heading.
+    page->verticalScrollBar()->setValue(0);
+    page->setSource(page->source().resolved(QUrl(QStringLiteral("#second")))); // as a click on it does
+    EXPECT_NEAR(page->verticalScrollBar()->value(), atSecond, 40);
+
+    // The browser, when the user wants it; and a word when there is none.
+    window->findChild<QPushButton*>(QStringLiteral("openInBrowser"))->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), QString::fromStdString(manual));
+    EXPECT_TRUE(Messages().empty());
+    app->SetUrlOpener([](const QUrl&) { return false; });
+    window->close();
+    delete window; // made anew with the new opener
+    app->MainFrame()->ExecuteCommand(Cmd::Manual);
+    app->ManualWindow()->findChild<QPushButton*>(QStringLiteral("openInBrowser"))->click();
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ManualTitle, Ids::BrowserFailedText}}));
 }
 
 TEST_F(ManualTest, WithoutTheProgramsManualThePdfOfTheCurrentDirectoryOpens) {
@@ -87,10 +170,11 @@ TEST_F(ManualTest, WithoutTheProgramsManualThePdfOfTheCurrentDirectoryOpens) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].toLocalFile(),
               QString::fromStdString(workDir.file(CUtilityApp::ManualFileName().toStdString())));
+    EXPECT_EQ(app->ManualWindow(), nullptr);
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(ManualTest, NoManualAnywhereDoesNothingAndSaysNothing) {
+TEST_F(ManualTest, NoManualAnywhereIsReported) {
     // A folder where the manual should be is not a manual.
     std::filesystem::create_directories(tree.file("share/brisolet-phonebook/manual/index.html"));
     app->SetUrlOpener([this](const QUrl& url) {
@@ -99,7 +183,8 @@ TEST_F(ManualTest, NoManualAnywhereDoesNothingAndSaysNothing) {
     });
     ChooseManual();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ManualTitle, Ids::ManualMissingText},
+                                                            {Ids::ManualTitle, Ids::ManualMissingText}}));
 }
 
 TEST(CommandLineTest, HelpAndVersionAreRecognisedBeforeTheFileNames) {

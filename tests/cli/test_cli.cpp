@@ -52,7 +52,8 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutputAndSucceed) {
             << help.out;
         for (const char* command :
              {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT", "merge BOOK IN OUT",
-              "download [--port PATH] OUT", "upload [--port PATH] [--no-backup] IN", "backups "}) {
+              "reading TEXT...", "fill-readings IN OUT", "download [--port PATH] OUT",
+              "upload [--port PATH] [--no-backup] IN", "backups "}) {
             EXPECT_NE(help.out.find(command), std::string::npos) << command;
         }
         EXPECT_EQ(help.err, "") << word;
@@ -77,6 +78,31 @@ TEST_F(CliTest, CheckCountsTheEntriesOfAnAcceptedFile) {
 
     WriteFileBytes(dir.file("empty.txt"), "");
     EXPECT_EQ(RunCommand({"check", dir.file("empty.txt")}).out, "0 entries\n");
+}
+
+// A spreadsheet's "CSV (Macintosh)" export ends its lines with CR alone: every line is an entry, in every
+// command that reads a file.
+TEST_F(CliTest, AFileWithCarriageReturnLineEndsHoldsOneEntryPerLine) {
+    std::string lines;
+    for (int n = 1; n <= 500; ++n) {
+        lines += (n % 2 == 0 ? "" : std::to_string(n)) + ",name" + std::to_string(n) + ",,0312345678,,,1\r";
+    }
+    WriteFileBytes(dir.file("mac.csv"), lines);
+    Result check = RunCommand({"check", dir.file("mac.csv")});
+    EXPECT_EQ(check.status, kCliOk) << check.err;
+    EXPECT_EQ(check.out, "500 entries\n");
+
+    Result convert = RunCommand({"convert", dir.file("mac.csv"), dir.file("mac.txt")});
+    EXPECT_EQ(convert.status, kCliOk) << convert.err;
+    const std::string converted = ReadFileBytes(dir.file("mac.txt"));
+    EXPECT_EQ(std::count(converted.begin(), converted.end(), '\n'), 500);
+    EXPECT_TRUE(converted.ends_with("0500\tname500\t\t0312345678\t\t\t1\r\n"))
+        << converted.substr(converted.size() - 40);
+
+    WriteFileBytes(dir.file("empty.csv"), "");
+    Result merge = RunCommand({"merge", dir.file("empty.csv"), dir.file("mac.csv"), dir.file("merged.csv")});
+    EXPECT_EQ(merge.status, kCliOk) << merge.err;
+    EXPECT_EQ(merge.out, "500 added, 0 overwritten, 0 skipped, 0 passed over; 500 entries\n");
 }
 
 TEST_F(CliTest, CheckSaysWhyAFileIsRefused) {

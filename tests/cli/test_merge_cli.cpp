@@ -86,6 +86,21 @@ TEST_F(MergeCliTest, TheLimitFailsWithoutWritingTheOutput) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
 }
 
+TEST_F(MergeCliTest, AFileEndingInABlankLineCanFillThePhonebook) {
+    std::string book;
+    for (int n = 1; n < 1000; ++n) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%04d,n%d\r\n", n, n);
+        book += line;
+    }
+    WriteFileBytes(dir.file("full.csv"), book);
+    const Result result = Merge(",last\r\n\r\n", {}, "full.csv");
+    EXPECT_EQ(result.status, kCliOk) << result.err;
+    EXPECT_NE(result.err.find("line 2 passed over"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "1 added, 0 overwritten, 0 skipped, 1 passed over; 1000 entries\n");
+    EXPECT_TRUE(Out().ends_with("1000,last,,,,,1\r\n"));
+}
+
 TEST_F(MergeCliTest, UsageAndUnreadableFiles) {
     const std::vector<std::vector<std::string>> usage = {
         {"merge", "a", "b"},

@@ -42,6 +42,14 @@ TEST(CCsvFile, ReadsEveryLineAsDataWithTheOrdinaryQuoteRule) {
     EXPECT_TRUE(fields.empty());
 }
 
+TEST(CCsvFile, AFileWithoutLineFeedsEndsItsLinesAtCarriageReturns) {
+    CCsvFile file;
+    file.OpenBytes("0001,a\r,b\r\r0003,c");
+    EXPECT_EQ(ReadAll(file), (Lines{{"0001", "a"}, {"", "b"}, {""}, {"0003", "c"}}));
+    file.OpenBytes("0001,a\rb\n,c\r\n");
+    EXPECT_EQ(ReadAll(file), (Lines{{"0001", "a\rb"}, {"", "c"}})) << "with LF, a bare CR stays in its field";
+}
+
 TEST(CCsvFile, OpenFailsForAMissingFileWithAReason) {
     TempDir dir;
     CCsvFile file;

@@ -182,7 +182,14 @@ TEST(LineCursor, LineEnds) {
         {"\r\n\r\n", {"", ""}},
         {"a\n\nb\n", {"a", "", "b"}},
         {"a\r\r\n", {"a\r"}},
-        {"a\rb", {"a\rb"}},
+        // A file with CR but no LF at all has CR line ends (a spreadsheet's "CSV (Macintosh)"); in a file
+        // with LF a bare CR is part of its line.
+        {"a\rb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"\r\r", {"", ""}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\rb\nc\r", {"a\rb", "c\r"}},
+        {"a\rb\r\n", {"a\rb"}},
         {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
     };
     for (const Case& c : cases) {

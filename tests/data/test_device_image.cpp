@@ -150,7 +150,23 @@ TEST_F(DeviceImageTest, AFailedLoadKeepsTheOldEntries) {
 }
 
 // What the terminal sends goes into the store unchecked: overlong texts, any group, any byte 0.
-TEST_F(DeviceImageTest, NothingFromTheTerminalIsCheckedOrRepaired) {
+// A control byte in a text from the terminal would end or split the line of a saved file: it goes, as it does
+// from every other reader. A reading of control bytes alone still marks an entry.
+TEST_F(DeviceImageTest, ControlBytesFromTheTerminalAreRemoved) {
+    PutReading(0, "\xB1\t\xB2");
+    std::memcpy(Record(0) + 21, "A\rB\nC", 5);
+    std::memcpy(Record(0) + 38,
+                "03\x7F"
+                "12",
+                5);
+    PutReading(1, "\r");
+    std::memcpy(Record(1) + 21, "x", 1);
+    LoadDeviceImage(image, store);
+    EXPECT_EQ(Stored(),
+              (Entries{PhoneEntry{1, "ABC", "\xB1\xB2", "0312", "", "", 1}, PhoneEntry{2, "x", "", "", "", "", 1}}));
+}
+
+TEST_F(DeviceImageTest, NothingElseFromTheTerminalIsCheckedOrRepaired) {
     std::memset(Record(0) + 4, 'R', 17);  // the reading fills its terminating byte too
     std::memset(Record(0) + 21, 'N', 17); // so does the name
     std::memset(Record(0) + 38, 'p', 25); // letters in a phone number, and no end

@@ -82,7 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1", "", "\xB1 (\xB2)`"},
                   0,
                   {"1", "", "\xB1 (\xB2)"}},
-        CheckCase{"a full-width reading empties but still counts", {"1", "", kFullA + kFullA}, 0, {"1", "", ""}},
+        CheckCase{"a reading of kanji empties but still counts", {"1", "", kYama + kDa}, 0, {"1", "", ""}},
+        CheckCase{"full-width kana and spaces in the reading turn half-width",
+                  {"1", "", kFullA + "\x81\x40\x82\xAA\x81\x5B"}, // ア　がー
+                  0,
+                  {"1", "", "\xB1 \xB6\xDE\xB0"}},
+        CheckCase{"full-width letters in the reading are still dropped",
+                  {"1", "", kFullA + "\x82\x60" + kYama}, // アＡ山
+                  0,
+                  {"1", "", "\xB1"}},
+        CheckCase{"a converted reading longer than 16 bytes keeps its first 16",
+                  {"1", "", Repeat(kFullA, 15) + "\x83\x4B"}, // ア×15 ガ
+                  0,
+                  {"1", "", Repeat("\xB1", 15) + "\xB6"}},
         CheckCase{"the reading is cut to 16 bytes", {"1", "", Repeat("\xB1", 20)}, 0, {"1", "", Repeat("\xB1", 16)}},
         CheckCase{"the phone number is upper-cased", {"1", "", "", "p123*#"}, 0, {"1", "", "", "P123*#"}},
         CheckCase{"the phone number is cut to 24 bytes after the removal",
@@ -105,7 +117,30 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{
             "a used number is reported after the repairs", {"0005", "", "", "0-123"}, 9, {"0005", "", "", "0123"}},
         CheckCase{"too few fields wins over a used number", {"0005"}, 8, {}},
-        CheckCase{"a lead byte as the last byte of a name stays", {"1", "ab\x82"}, 0, {}}),
+        CheckCase{"a lead byte as the last byte of a name stays", {"1", "ab\x82"}, 0, {}},
+        // Control bytes would end or split a line of a file or of the clipboard, and the terminal shows none.
+        CheckCase{"control bytes leave the name",
+                  {"1", std::string("A\rB\nC\0D\tE\x1F"
+                                    "F\x7FG",
+                                    13)},
+                  0,
+                  {"1", "ABCDEFG"}},
+        CheckCase{"control bytes leave before the name is cut",
+                  {"1", "\r" + Repeat(kYama, 7) + "\nab"},
+                  0,
+                  {"1", Repeat(kYama, 7) + "ab"}},
+        CheckCase{"control bytes leave the reading and the phone numbers",
+                  {"1", "", "\xB1\t\xB2", "03\r\n1234",
+                   "\x7F"
+                   "5",
+                   std::string("6\0", 2)},
+                  0,
+                  {"1", "", "\xB1\xB2", "031234", "5", "6"}},
+        CheckCase{"a name of control bytes alone is no text", {"1", "\r\n", "\t"}, 8, {"1", "", ""}},
+        CheckCase{"a double-byte character around no control byte stays whole",
+                  {"1", kA + "\x1F" + kYama},
+                  0,
+                  {"1", kA + kYama}}),
     [](const ::testing::TestParamInfo<CheckCase>& param) { return TestName(param.param.what); });
 
 TEST(CheckFields, NameCutNeverSplitsADoubleByteCharacter) {

@@ -94,6 +94,14 @@ TEST_F(LoadCsvTest, FieldsAreRepairedAndGroupsDefaulted) {
                                  Entry(9, "", "")}));
 }
 
+// A spreadsheet or an editor writes the reading in full-width kana: it turns half-width instead of emptying.
+TEST_F(LoadCsvTest, AFullWidthReadingTurnsHalfWidth) {
+    ASSERT_EQ(Load(ShiftJis("0001,山田,ヤマダ　はなこ,,,,\n0002,佐藤,サトウＡ,,,,\n")), StoreResult::Ok);
+    EXPECT_EQ(Stored(),
+              (Entries{Entry(1, ShiftJis("山田"), ShiftJis("ﾔﾏﾀﾞ ﾊﾅｺ")), Entry(2, ShiftJis("佐藤"), ShiftJis("ｻﾄｳ"))}))
+        << "full-width letters are still dropped";
+}
+
 TEST_F(LoadCsvTest, AnEmptyFileGivesAnEmptyPhonebook) {
     EXPECT_EQ(Load(""), StoreResult::Ok);
     EXPECT_TRUE(Stored().empty());
@@ -188,6 +196,10 @@ TEST_F(LoadCsvTest, FixtureFiles) {
          true,
          {Entry(1, ShiftJis("一"), ShiftJis("ｲﾁ")), Entry(2, ShiftJis("二"), ShiftJis("ﾆ")),
           Entry(3, ShiftJis("三"), ShiftJis("ｻﾝ")), Entry(4, ShiftJis("四"), ShiftJis("ﾖﾝ"), "", "", "", 4)}},
+        {"cr_line_ends.csv", // a spreadsheet's "CSV (Macintosh)": every line ends in CR alone
+         true,
+         {Entry(1, ShiftJis("一"), ShiftJis("ｲﾁ")), Entry(2, ShiftJis("二"), ShiftJis("ﾆ")),
+          Entry(3, ShiftJis("三"), ShiftJis("ｻﾝ")), Entry(4, ShiftJis("四, 四"), ShiftJis("ﾖﾝ"), "", "", "", 4)}},
     };
     for (const Case& c : cases) {
         CDbPhoneCtrl fresh{dir.path()};

@@ -130,6 +130,13 @@ TEST_F(MergeTest, RefusedLinesArePassedOverAndNamed) {
     EXPECT_EQ(result.refused, expected) << "the numberless line 6 is refused in the second pass, in line order";
 }
 
+TEST_F(MergeTest, AFullWidthReadingTurnsHalfWidth) {
+    ASSERT_EQ(Merge(ShiftJis("0001,山田,やまだ　たろう,0311112222,,,\r\n")).end, End::Done);
+    PhoneEntry entry;
+    ASSERT_EQ(store.GetEntry(1, entry), 0);
+    EXPECT_EQ(entry.reading, ShiftJis("ﾔﾏﾀﾞ ﾀﾛｳ"));
+}
+
 TEST_F(MergeTest, ATabSeparatedFileAddsNothing) {
     const MergeResult result = Merge("0001\ta\t\xB1\r\n0002\tb\t\xB2\r\n");
     EXPECT_EQ(result.end, End::Done);
@@ -163,6 +170,22 @@ TEST_F(MergeTest, TheLimitEndsTheMergeAndKeepsWhatWasAdded) {
     EXPECT_EQ(result.endLine, 2);
     EXPECT_EQ(Names().at(1000), "a");
     EXPECT_EQ(Names().size(), 1000u);
+}
+
+// A line that would be refused takes no number: a merge that fills the phonebook exactly is done, however
+// many such lines follow (a file ending in a blank line).
+TEST_F(MergeTest, ALineThatWouldBeRefusedNeedsNoFreeNumber) {
+    std::vector<PhoneEntry> entries;
+    for (int n = 1; n < kMaxEntries; ++n) {
+        entries.push_back(Named(n, "old"));
+    }
+    ASSERT_EQ(store.AddEntries(entries), 0);
+    const MergeResult result = Merge(",last\r\n\r\n,,,\r\n");
+    EXPECT_EQ(result.end, End::Done);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.refused,
+              (std::vector<RefusedLine>{{2, StoreResult::TooFewFields}, {3, StoreResult::TooFewFields}}));
+    EXPECT_EQ(Names().at(1000), "last");
 }
 
 TEST_F(MergeTest, AFullDeferredListNeverCostsAnEntry) {

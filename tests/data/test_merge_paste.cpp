@@ -157,6 +157,50 @@ TEST_F(PasteTest, AtTheLimitTheFirstEntryWithoutAFreeNumberEndsTheAdding) {
     EXPECT_EQ(Names().at(1), "old");
 }
 
+// Rows edited in a spreadsheet come back with their readings in full-width kana, as bytes or as text.
+TEST_F(PasteTest, AFullWidthReadingTurnsHalfWidth) {
+    const std::string header = ",ZR PhoneBook,,11,0\r\n";
+    Paste(header + ShiftJis("0001,山田,ヤマダ,,,,1\r\n"));
+    ClipboardText::PasteIntoStore(store, ClipboardText::LinesOfPlainText(header + "0002,佐藤,さとう　はなこ,,,,1\n"));
+    PhoneEntry first;
+    PhoneEntry second;
+    ASSERT_EQ(store.GetEntry(1, first), 0);
+    ASSERT_EQ(store.GetEntry(2, second), 0);
+    EXPECT_EQ(first.reading, ShiftJis("ﾔﾏﾀﾞ"));
+    EXPECT_EQ(second.reading, ShiftJis("ｻﾄｳ ﾊﾅｺ"));
+}
+
+// Rows that went through a spreadsheet come back as TAB-separated text: the first line decides the separator.
+TEST_F(PasteTest, TextSeparatedByTabsIsAcceptedWhenItsFirstLineIs) {
+    const auto result = ClipboardText::PasteIntoStore(
+        store, ClipboardText::LinesOfPlainText("\tZR PhoneBook\t\t2\t1\n0001\tSmith, John\t\t03\t\t\t1\n"
+                                               "2\ta,b\t\t\t\t\t3\n"));
+    EXPECT_TRUE(result.accepted);
+    EXPECT_FALSE(result.commaSeparated);
+    EXPECT_EQ(result.sourceListIndex, 2);
+    EXPECT_EQ(result.sourceMode, 1);
+    EXPECT_EQ(Names(), (std::map<int, std::string>{{1, "Smith, John"}, {2, "a,b"}}));
+    EXPECT_TRUE(result.refused.empty());
+
+    // A comma first line keeps commas for every line: a TAB line under it is one field.
+    store.DeleteAllEntries();
+    const auto mixed = Paste(",ZR PhoneBook,,11,0\r\n0003\tc\t\t\t\t\t1\r\n");
+    EXPECT_TRUE(mixed.accepted);
+    EXPECT_TRUE(mixed.commaSeparated);
+    EXPECT_EQ(mixed.refused, (std::vector<RefusedLine>{{2, ClipboardText::kFewerThanSevenFields}}));
+    EXPECT_FALSE(Paste("\tZR PhoneBook\t\t12\t1\r\n").accepted) << "the TAB header is checked as strictly";
+}
+
+// A line of this program's own clipboard bytes ends at CR: an LF alone inside a field never reaches a name.
+TEST_F(PasteTest, ControlBytesOfAPastedLineLeaveItsFields) {
+    const auto result = Paste(",ZR PhoneBook,,11,0\r\n0001,A\nB,\xB1\t,0\x7F"
+                              "3,,,1\r\n");
+    EXPECT_TRUE(result.refused.empty());
+    PhoneEntry entry;
+    ASSERT_EQ(store.GetEntry(1, entry), 0);
+    EXPECT_EQ(entry, (PhoneEntry{1, "AB", "\xB1", "03", "", "", 1}));
+}
+
 TEST_F(PasteTest, AnEmptyGroupIsStoredAsOne) {
     Paste(",ZR PhoneBook,,11,0\r\n0001,a,,,,,\r\n0002,b,,,,,7\r\n");
     std::map<int, int> groups;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -26,17 +27,41 @@ TEST(SaveCsv, WritesEntriesInNumberOrderWithQuotesWhereNeeded) {
     CDbPhoneCtrl store{dir.path()};
     store.AddEntry(PhoneEntry{2, "Smith, John", "\xBD\xD0\xBD", "0312345678", "", "", 9});
     store.AddEntry(PhoneEntry{1, "say \"hi\"", "", "", "", "#*P", 1});
-    store.AddEntry(PhoneEntry{1000, "a\tb", "", "", "", "", 3});
+    store.AddEntry(PhoneEntry{1000, "a\tb", "", "", "", "", 3}); // no reader lets a TAB through: none is written
     std::string comma = "left over";
     ASSERT_EQ(store.SaveCsv(comma, true), StoreResult::Ok);
     EXPECT_EQ(comma, "0001,\"say \"\"hi\"\"\",,,,#*P,1\r\n"
                      "0002,\"Smith, John\",\xBD\xD0\xBD,0312345678,,,9\r\n"
-                     "1000,a\tb,,,,,3\r\n");
+                     "1000,ab,,,,,3\r\n");
     std::string tab;
     ASSERT_EQ(store.SaveCsv(tab, false), StoreResult::Ok);
     EXPECT_EQ(tab, "0001\t\"say \"\"hi\"\"\"\t\t\t\t#*P\t1\r\n"
                    "0002\t\"Smith, John\"\t\xBD\xD0\xBD\t0312345678\t\t\t9\r\n"
-                   "1000\t\"a\tb\"\t\t\t\t\t3\r\n");
+                   "1000\tab\t\t\t\t\t3\r\n");
+}
+
+// Entries that hold control bytes (as readers let them through before) never give a line that the reader
+// would split or refuse: the file opens again with the same entries, less those bytes.
+TEST(SaveCsv, ControlBytesAreNeverWritten) {
+    TempDir dir;
+    CDbPhoneCtrl store{dir.path()};
+    store.AddEntry(PhoneEntry{1, "A\nB", "", "", "", "", 1});
+    store.AddEntry(PhoneEntry{2, std::string("C\rD\0E", 5), "\xB1\x7F", "03\t1", "", "", 2});
+    store.AddEntry(PhoneEntry{3, "\r\n", "", "", "", "", 1});
+    for (bool comma : {true, false}) {
+        std::string file;
+        ASSERT_EQ(store.SaveCsv(file, comma), StoreResult::Ok);
+        const char separator = comma ? ',' : '\t';
+        std::string expected = "0001,AB,,,,,1\r\n0002,CDE,\xB1,031,,,2\r\n0003,,,,,,1\r\n";
+        std::replace(expected.begin(), expected.end(), ',', separator);
+        EXPECT_EQ(file, expected);
+        CDbPhoneCtrl reopened{dir.path()};
+        int line = 0;
+        ASSERT_EQ(reopened.LoadCsv(file, comma, &line), StoreResult::Ok) << "line " << line;
+        EXPECT_EQ(Stored(reopened),
+                  (Entries{PhoneEntry{1, "AB", "", "", "", "", 1}, PhoneEntry{2, "CDE", "\xB1", "031", "", "", 2},
+                           PhoneEntry{3, "", "", "", "", "", 1}}));
+    }
 }
 
 TEST(SaveCsv, AnEmptyPhonebookGivesAnEmptyFile) {
@@ -94,7 +119,6 @@ TEST(SaveCsv, SaveThenOpenGivesBackTheSameEntries) {
                                                 " ",
                                                 ",",
                                                 "\"",
-                                                "\t",
                                                 "'",
                                                 "`",
                                                 "\xB1",

@@ -8,12 +8,14 @@
 #include "desktop/MessageService.h"
 #include "res/ResourceIds.h"
 
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -72,6 +74,31 @@ TEST_F(DesktopTest, TheAllFilesFilterShowsEveryFileAndKeepsTheTypedName) {
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->nameFilters(), QStringList{QStringLiteral("*")}) << "a name without a dot shows too";
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("book.csv"));
+}
+
+// Qt's file list writes sizes and dates in the process's locale (English words under LANG=C.UTF-8): the
+// program's dialogs write them in Japanese like the rest of their texts.
+TEST_F(DesktopTest, TheFileListsSizesAndDatesAreJapanese) {
+    TempDir dir;
+    WriteFileBytes(dir.file("book.csv"), std::string(224, 'x'));
+    QFileDialog dialog;
+    FileDialogService::Prepare(dialog, FileDialogService::Filter::Phonebook);
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    dialog.setDirectory(QString::fromStdString(dir.path()));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
+    QAbstractItemModel* list = dialog.proxyModel();
+    ASSERT_NE(list, nullptr);
+    const QModelIndex name =
+        dialog.proxyModel()->mapFromSource(files->index(QString::fromStdString(dir.file("book.csv"))));
+    ASSERT_TRUE(name.isValid());
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    EXPECT_EQ(list->index(name.row(), 1, name.parent()).data().toString(), japanese.formattedDataSize(224));
+    EXPECT_EQ(list->index(name.row(), 3, name.parent()).data().toString(),
+              japanese.toString(files->lastModified(files->index(QString::fromStdString(dir.file("book.csv")))),
+                                QLocale::ShortFormat));
+    EXPECT_TRUE(japanese.formattedDataSize(224).contains(QString::fromUtf8("バイト")));
 }
 
 TEST_F(DesktopTest, MessagesCarryAPrefixAndDetailText) {

@@ -120,6 +120,7 @@ TEST_F(ImportTest, ConfirmationNamesTheFileAndCancelIsItsDefault) {
     FileDialogService::QueuePath(QString::fromStdString(dir.file("tel.csv")));
     ASSERT_TRUE(document->OnCommand(Cmd::CsvImport, nullptr)); // the confirmation answered with its default
     EXPECT_EQ(FileDialogService::LastFilter(), FileDialogService::Filter::CsvOnly);
+    EXPECT_EQ(FileDialogService::LastTitle(), QString::fromUtf8("インポートするファイルの選択")) << "not 開く as Open";
     ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ImportConfirmCaption, Ids::ImportConfirmText}}));
     const MessageService::Shown& confirm = LastMessage();
     EXPECT_EQ(confirm.text, QString::fromUtf8("tel.csv\r\nをインポートします。\r\n\r\nよろしいですか？"));

@@ -130,8 +130,9 @@ protected:
         return bytes;
     }
 
-    int Run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
-            std::vector<std::string> args) {
+    using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+
+    int Run(Command command, std::vector<std::string> args) {
         out.str("");
         err.str("");
         return command(args, out, err);
@@ -158,6 +159,30 @@ protected:
         return paths;
     }
 
+    // Runs the command and sends it the signal once its standard error says so (when): its status. sent
+    // tells whether that moment came; stopErr holds what it said.
+    int RunStoppedWhen(Command command, std::vector<std::string> args, int signal,
+                       const std::function<bool(const std::string&)>& when) {
+        out.str("");
+        HarmlessSignal harmless(signal);
+        stopErr = std::make_unique<WatchedBuffer>();
+        std::ostream watchedErr(stopErr.get());
+        sent = false;
+        std::thread interrupter([&] {
+            if (stopErr->WaitFor(when, std::chrono::seconds(30))) {
+                kill(getpid(), signal);
+                sent = true;
+            }
+        });
+        const int r = command(args, out, watchedErr);
+        interrupter.join();
+        return r;
+    }
+
+    static std::function<bool(const std::string&)> Says(std::string words) {
+        return [words](const std::string& text) { return text.find(words) != std::string::npos; };
+    }
+
     ScaledClock fast{4};
     ScopedClock scopedClock{fast};
     TempDir dir;
@@ -166,6 +191,8 @@ protected:
     std::unique_ptr<TermSim> sim;
     std::ostringstream out;
     std::ostringstream err;
+    std::unique_ptr<WatchedBuffer> stopErr;
+    std::atomic<bool> sent{false};
 };
 
 TEST_F(TransferCommands, UploadThenDownloadGivesTheSamePhonebook) {
@@ -203,8 +230,9 @@ TEST_F(TransferCommands, AFailedDownloadLeavesTheOutputAlone) {
     EXPECT_NE(err.str().find("  hint: the device does not exist"), std::string::npos) << err.str();
 }
 
-// A stop signal, once the transfer moves bytes or while the terminal is woken, cancels after the current
-// frame: the command ends with status 1, the link is ended and the port closed, the output is not written.
+// A stop signal cancels the download (at once while the terminal is woken, after the current frame once it
+// moves bytes): the command ends with status 1, the link is ended and the port closed, the output is not
+// written.
 TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
     struct {
         const char* what;
@@ -215,10 +243,7 @@ TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
         {"Ctrl+C mid-transfer", SIGINT, {.throttle = true}, ProgressSeen},
         {"SIGTERM mid-transfer", SIGTERM, {.throttle = true}, ProgressSeen},
         {"SIGHUP mid-transfer", SIGHUP, {.throttle = true}, ProgressSeen},
-        {"SIGTERM while the terminal is woken",
-         SIGTERM,
-         {.wakeNever = true},
-         [](const std::string& text) { return text.find("preparing the terminal") != std::string::npos; }},
+        {"SIGTERM while the terminal is woken", SIGTERM, {.wakeNever = true}, Says("preparing the terminal")},
     };
     for (const auto& c : cases) {
         // At the line's own pace the terminal's answers take what they take: the link waits for them as
@@ -230,21 +255,11 @@ TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
             atLinePace.emplace(*realTime);
         }
         StartTerminal(c.options);
-        HarmlessSignal harmless(c.signal);
-        WatchedBuffer watched;
-        std::ostream watchedErr(&watched);
-        std::atomic<bool> sent{false};
-        std::thread interrupter([&] {
-            if (watched.WaitFor(c.when, std::chrono::seconds(30))) {
-                kill(getpid(), c.signal);
-                sent = true;
-            }
-        });
-        const int r = RunDownloadCommand({"--port", sim->DevicePath(), dir.file("out.csv")}, out, watchedErr);
-        interrupter.join();
-        ASSERT_TRUE(sent) << c.what << ": the moment never came: " << watched.Text();
+        const int r =
+            RunStoppedWhen(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")}, c.signal, c.when);
+        ASSERT_TRUE(sent) << c.what << ": the moment never came: " << stopErr->Text();
         EXPECT_EQ(r, 1) << c.what;
-        EXPECT_NE(watched.Text().find("download cancelled"), std::string::npos) << c.what << ": " << watched.Text();
+        EXPECT_NE(stopErr->Text().find("download cancelled"), std::string::npos) << c.what << ": " << stopErr->Text();
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv"))) << c.what;
         ExpectThePortIsFree(sim->DevicePath(), c.what);
         sim->Stop();
@@ -255,23 +270,11 @@ TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
 TEST_F(TransferCommands, AStopBeforeDataMovesSendsNothingButTheEndFrame) {
     StartTerminal({.wakeDelayMs = 1000});
     WritePhonebook("in.csv");
-    HarmlessSignal harmless(SIGINT);
-    WatchedBuffer watched;
-    std::ostream watchedErr(&watched);
-    std::atomic<bool> sent{false};
-    std::thread interrupter([&] {
-        if (watched.WaitFor(
-                [](const std::string& text) { return text.find("preparing the terminal") != std::string::npos; },
-                std::chrono::seconds(30))) {
-            kill(getpid(), SIGINT);
-            sent = true;
-        }
-    });
-    const int r = RunUploadCommand({"--port", sim->DevicePath(), dir.file("in.csv")}, out, watchedErr);
-    interrupter.join();
-    ASSERT_TRUE(sent) << watched.Text();
+    const int r = RunStoppedWhen(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("in.csv")}, SIGINT,
+                                 Says("preparing the terminal"));
+    ASSERT_TRUE(sent) << stopErr->Text();
     EXPECT_EQ(r, 1);
-    EXPECT_NE(watched.Text().find("upload cancelled"), std::string::npos) << watched.Text();
+    EXPECT_NE(stopErr->Text().find("upload cancelled"), std::string::npos) << stopErr->Text();
     EXPECT_EQ(out.str(), "");
     ExpectThePortIsFree(sim->DevicePath(), "after the stop");
     sim->Stop();
@@ -302,23 +305,11 @@ TEST_F(TransferCommands, AnUploadWhoseLastFrameIsRefusedFailsWithoutARestart) {
 TEST_F(TransferCommands, AStopSignalDuringTheRestartLetsItFinish) {
     StartTerminal({});
     WritePhonebook("in.csv");
-    HarmlessSignal harmless(SIGINT);
-    WatchedBuffer watched;
-    std::ostream watchedErr(&watched);
-    std::atomic<bool> sent{false};
-    std::thread interrupter([&] {
-        if (watched.WaitFor(
-                [](const std::string& text) { return text.find("restarting the terminal") != std::string::npos; },
-                std::chrono::seconds(30))) {
-            kill(getpid(), SIGINT);
-            sent = true;
-        }
-    });
-    const int r = RunUploadCommand({"--port", sim->DevicePath(), dir.file("in.csv")}, out, watchedErr);
-    interrupter.join();
-    ASSERT_TRUE(sent) << watched.Text();
+    const int r = RunStoppedWhen(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("in.csv")}, SIGINT,
+                                 Says("restarting the terminal"));
+    ASSERT_TRUE(sent) << stopErr->Text();
     EXPECT_EQ(r, 1);
-    EXPECT_NE(watched.Text().find("the terminal was restarted first"), std::string::npos) << watched.Text();
+    EXPECT_NE(stopErr->Text().find("the terminal was restarted first"), std::string::npos) << stopErr->Text();
     EXPECT_EQ(out.str().find("uploaded"), std::string::npos) << out.str();
     ExpectThePortIsFree(sim->DevicePath(), "after the restart");
 }

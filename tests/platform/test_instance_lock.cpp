@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +65,32 @@ TEST(InstanceLock, AnotherProcessIsRefusedAndAKilledHolderLeavesNothing) {
     EXPECT_TRUE(platform::InstanceLock(killedName).Acquired());
     close(ready[0]);
     close(ready[1]);
+}
+
+// A second start reaches the holder through the lock's socket: it listens under the lock's name, and a
+// duplicate of it accepts the connection; both ends see a process of the same user.
+TEST(InstanceLock, TheHolderIsReachedUnderTheLocksName) {
+    const std::string name = TestName("e");
+    platform::InstanceLock lock(name);
+    ASSERT_TRUE(lock.Acquired());
+    const int listener = lock.DuplicateListener();
+    ASSERT_GE(listener, 0);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), size), 0);
+    const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(accepted, 0);
+    EXPECT_TRUE(platform::PeerIsThisUser(accepted));
+    EXPECT_TRUE(platform::PeerIsThisUser(client));
+    EXPECT_FALSE(platform::PeerIsThisUser(-1));
+    close(accepted);
+    close(client);
+    close(listener);
+    EXPECT_FALSE(platform::InstanceLock(name).Acquired()) << "the lock stays with its holder";
 }
 
 } // namespace

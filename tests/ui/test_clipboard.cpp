@@ -171,12 +171,36 @@ TEST_F(ClipboardTest, TextThatIsNotPhonebookDataIsRefused) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Lines that the phonebook cannot hold are passed over, and the user is told which and why: on the status bar
+// and in a message whose details list them as the import's do.
 TEST_F(ClipboardTest, TextFromAnotherProgramIsPastedWhenShiftJisCanHoldIt) {
-    OfferClipboardText(QString::fromUtf8(",ZR PhoneBook,,11,0\n0001,佐藤,ｻﾄｳ,0311112222,,,1\n0002,😀,,0311112222,,,1\n"
-                                         "0003,short\n0004,鈴木,,0311112222,,,2\n"));
+    QSignalSpy notices(book.view.get(), &CUtilityView::statusNotice);
+    OfferClipboardText(
+        QString::fromUtf8(",ZR PhoneBook,,11,0\n0001,佐藤,ｻﾄｳ,0311112222,,,1\n0021,Zoë Smith,,0311112222,,,1\n"
+                          "0003,short,,03\n0004,鈴木,,0311112222,,,2\n"));
     book.Run(Cmd::EditPaste);
     EXPECT_EQ(book.Names(), (std::map<int, std::string>{{1, ShiftJis("佐藤")}, {4, ShiftJis("鈴木")}}));
     EXPECT_EQ(book.Selected(), (std::vector<std::string>{"0001", "0004"}));
+    ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::PastePassedOverCaption, Ids::PastePassedOverText}}));
+    EXPECT_EQ(LastMessage().icon, MessageService::Icon::Warning);
+    EXPECT_TRUE(LastMessage().text.startsWith(QString::fromUtf8("2 件のデータを貼り付けました。")))
+        << LastMessage().text.toStdString();
+    EXPECT_TRUE(LastMessage().text.contains(QString::fromUtf8("登録できない 2 行")))
+        << LastMessage().text.toStdString();
+    EXPECT_EQ(LastMessage().detail, QString::fromUtf8("次の 2 行は登録されませんでした。\n"
+                                                      "3 行目: 端末で使用できない文字が含まれています。\n"
+                                                      "4 行目: 項目が 7 つ未満です。\n"));
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last().at(0).toString(),
+              QString::fromUtf8("2 件を貼り付けました。登録できない 2 行は飛ばしました。"));
+
+    // A paste that passes over nothing says nothing more.
+    MessageService::ClearShown();
+    notices.clear();
+    OfferClipboardText(QString::fromUtf8(",ZR PhoneBook,,11,0\n0005,b,,,,,1\n"));
+    book.Run(Cmd::EditPaste);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(notices.isEmpty());
     // The private bytes win over the text beside them.
     auto both = std::make_unique<QMimeData>();
     both->setText(QStringLiteral("not phonebook data"));
@@ -206,6 +230,7 @@ TEST_F(ClipboardTest, CutThenPasteBringsTheEntriesBackUnderTheirNumbers) {
     EXPECT_TRUE(book.document->IsModified());
 }
 
+// The window system may keep the clipboard with another program: the rows stay, and the user is told.
 TEST_F(ClipboardTest, ACopyTheClipboardRefusesMakesCutDeleteNothing) {
     book.Add(1, "a", kKaReading);
     book.view->OnUpdate();
@@ -213,8 +238,44 @@ TEST_F(ClipboardTest, ACopyTheClipboardRefusesMakesCutDeleteNothing) {
     ClipboardService::Instance().FailNextCopy();
     book.Run(Cmd::EditCut);
     EXPECT_EQ(book.Names().size(), 1u);
+    EXPECT_EQ(book.List()->Model()->rowCount(), 1);
     EXPECT_FALSE(book.document->IsModified());
-    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::CopyFailedCaption, Ids::CutFailedText}}));
+    EXPECT_EQ(LastMessage().icon, MessageService::Icon::Error);
+
+    MessageService::ClearShown();
+    ClipboardService::Instance().FailNextCopy();
+    book.Run(Cmd::EditCopy);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::CopyFailedCaption, Ids::CopyFailedText}}));
+    MessageService::ClearShown();
+    book.Run(Cmd::EditCopy);
+    EXPECT_TRUE(Messages().empty()) << "taken this time";
+}
+
+// Names that hold control bytes (as readers let them through before): cut and paste move every row, and a
+// paste never plants a line end in a name, so the phonebook saves into a file that opens again.
+TEST_F(ClipboardTest, CutAndPasteMoveEveryRowWhateverItsNameHolds) {
+    for (const std::string& odd : {std::string("AB\rCD"), std::string("AB\0CD", 5), std::string("AB\nCD")}) {
+        Book target;
+        book.document->Store().DeleteAllEntries();
+        for (int n = 1; n <= 10; ++n) {
+            book.Add(n, n == 4 ? odd : "n" + std::to_string(n), kKaReading);
+        }
+        book.view->OnUpdate();
+        book.List()->selectAll();
+        book.Run(Cmd::EditCut);
+        target.Run(Cmd::EditPaste);
+        const auto names = target.Names();
+        EXPECT_EQ(names.size(), 10u);
+        EXPECT_EQ(names.count(4) ? names.at(4) : "", "ABCD");
+        EXPECT_TRUE(Messages().empty());
+    }
+    Book target;
+    OfferPhonebookBytes(",ZR PhoneBook,,11,0\r\n0001,A\nB,,0311112222,,,1\r\n");
+    target.Run(Cmd::EditPaste);
+    std::string file;
+    ASSERT_EQ(target.document->Store().SaveCsv(file, true), 0);
+    EXPECT_EQ(file, "0001,AB,,0311112222,,,1\r\n");
 }
 
 TEST_F(ClipboardTest, AtTheLimitOneIsAddedAndTheWarningShown) {
@@ -255,6 +316,9 @@ TEST_F(ClipboardTest, APasteThatAddsNothingLeavesTheDocumentAlone) {
     EXPECT_EQ(book.Names().size(), 1u);
     EXPECT_FALSE(book.document->IsModified());
     EXPECT_EQ(book.Selected(), std::vector<std::string>{"0001"}) << "not refreshed";
+    ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::PastePassedOverCaption, Ids::PastePassedOverText}}))
+        << "the two lines passed over are named";
+    EXPECT_TRUE(LastMessage().text.startsWith(QString::fromUtf8("0 件"))) << LastMessage().text.toStdString();
 }
 
 TEST_F(ClipboardTest, AStoreThatCannotBeUsedIsReported) {

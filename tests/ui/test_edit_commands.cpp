@@ -201,6 +201,25 @@ TEST_F(EditCommandsTest, EditKeepingTheNumberInTheSameTabSortsTheRowIn) {
     EXPECT_EQ(Selected(), Strings{"0002"});
 }
 
+// OK on the entry as it was, or typed again the same (the number without its zeros): nothing changed, so the
+// phonebook is not modified and there is no step to undo.
+TEST_F(EditCommandsTest, AnEditThatChangesNothingIsNoChange) {
+    Add(12, "ｶﾄｳ", "03P12");
+    Add(13, "ｷﾀ");
+    view->OnUpdate();
+    for (std::vector<const char*> typed :
+         {std::vector<const char*>{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+          std::vector<const char*>{"12", "N12", "ｶﾄｳ", "03p12", "", "", "1"}}) {
+        view->SelectRow(view->NumberList(), 0);
+        Queue(typed, Press::Ok);
+        Run(Cmd::DataEdit);
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(document->History().UndoStep(), nullptr);
+        EXPECT_EQ(Column(view->NumberList(), 0), (Strings{"0012", "0013"}));
+        EXPECT_EQ(Selected(), Strings{"0012"});
+    }
+}
+
 TEST_F(EditCommandsTest, CancelledCommandsChangeNothing) {
     Add(1, "ｱ");
     Add(2, "ｲ");

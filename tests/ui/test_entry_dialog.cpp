@@ -363,4 +363,61 @@ TEST_F(EntryDialogTest, CompositionsOutsideTheNameLeaveTheReadingAlone) {
     EXPECT_EQ(LastTextId(), Ids::ReadingCharsText) << "a kanji stays a kanji and is refused";
 }
 
+// A name that came without an input method (pasted, typed on a keyboard without one) gets the reading guessed
+// from it when the focus moves on, selected so that typing replaces it.
+TEST_F(EntryDialogTest, ANameWithoutAnInputMethodGetsTheGuessedReadingOnLeaving) {
+    Open({"0001", "", "", "", "", "", "1"});
+    EntryField* name = Field(FieldIndex::Name);
+    EntryField* reading = Field(FieldIndex::Reading);
+    name->setFocus();
+    name->setText(QString::fromUtf8("佐藤 花子")); // pasted
+    QTest::keyClick(name, Qt::Key_Tab);
+    ASSERT_TRUE(reading->hasFocus());
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ｻﾄｳ ﾊﾅｺ"));
+    EXPECT_EQ(reading->selectedText(), QString::fromUtf8("ｻﾄｳ ﾊﾅｺ"));
+    TypeText(reading, QString::fromUtf8("ｻﾄｰ"));
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ｻﾄｰ")) << "typing replaces the guess";
+
+    // A reading already there stays, whatever the name becomes.
+    name->setFocus();
+    name->setText(QString::fromUtf8("鈴木"));
+    reading->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ｻﾄｰ"));
+    EXPECT_TRUE(MessageService::ShownMessages().empty());
+}
+
+TEST_F(EntryDialogTest, TheReadingFromTheInputMethodIsNeverReplacedByAGuess) {
+    Open({"0001", "", "", "", "", "", "1"});
+    EntryField* name = Field(FieldIndex::Name);
+    name->setFocus();
+    QInputMethodEvent focusIn;
+    QApplication::sendEvent(name, &focusIn);
+    Compose(name, {"ひがしうみ"}, "東海林"); // the user's own reading, not the dictionary's ｼｮｳｼﾞ
+    Field(FieldIndex::Phone1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾋｶﾞｼｳﾐ"));
+    Field(FieldIndex::Reading)->clear();
+    name->setFocus();
+    Field(FieldIndex::Phone1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Text(FieldIndex::Reading), QString()) << "emptied by the user after the input method filled it";
+}
+
+TEST_F(EntryDialogTest, NoGuessLeavesTheReadingEmptyAndSaysWhyInIt) {
+    Open({"0001", "", "", "", "", "", "1"});
+    EntryField* name = Field(FieldIndex::Name);
+    name->setFocus();
+    name->setText(QString::fromUtf8("髙橋"));
+    Field(FieldIndex::Phone1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Text(FieldIndex::Reading), QString());
+    EXPECT_TRUE(Field(FieldIndex::Reading)->placeholderText().startsWith(QString::fromUtf8("読みを推定できません")))
+        << Field(FieldIndex::Reading)->placeholderText().toStdString();
+    EXPECT_TRUE(MessageService::ShownMessages().empty()) << "no message in the way of typing";
+
+    // Another window taking the focus is no step to the next field: the name may be half typed.
+    name->setFocus();
+    name->setText(QString::fromUtf8("山田"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(name, &away);
+    EXPECT_EQ(Text(FieldIndex::Reading), QString());
+}
+
 } // namespace

@@ -11,24 +11,11 @@
 
 namespace {
 
-TEST(HalfWidthKana, KanaBecomeHalfWidthWithTheSoundMarksSplit) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"やまだ", "ﾔﾏﾀﾞ"},
-        {"がぎぐげご", "ｶﾞｷﾞｸﾞｹﾞｺﾞ"},
-        {"ぱぴぷぺぽ", "ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ"},
-        {"きょうはゔぁ", "ｷｮｳﾊｳﾞｧ"},
-        {"ヤマダ　タロウ", "ﾔﾏﾀﾞ ﾀﾛｳ"},
-        {"ヶヵゐゑゎヰヱヮ", "ｹｶｲｴﾜｲｴﾜ"}, // no half-width forms of their own
-        {"ヸヹヷヺ", "ｲﾞｴﾞﾜﾞｦﾞ"},
-        {"ー。、「」・", "ｰ｡､｢｣･"},
-        {"ＡＢＣ１２３", "ABC123"},
-        {"ｶﾞ", "ｶﾞ"},
-        {"山田", "山田"}, // no half-width form: left for the reading check to refuse
-        {"", ""},
-    };
-    for (const auto& [in, out] : cases) {
-        EXPECT_EQ(ToHalfWidthKana(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
-    }
+// The conversion itself is the data layer's (test_half_width_kana): the widgets' texts go through it whole.
+TEST(HalfWidthKana, WidgetTextsGoThroughTheDataLayersConversion) {
+    EXPECT_EQ(ToHalfWidthKana(QString::fromUtf8("ヤマダ　たろう１")), QString::fromUtf8("ﾔﾏﾀﾞ ﾀﾛｳ1"));
+    EXPECT_EQ(ToHalfWidthKana(QString::fromUtf8("山田")), QString::fromUtf8("山田"));
+    EXPECT_EQ(ToHalfWidthKana(QString()), QString());
 }
 
 TEST(HalfWidthKana, ReadingsAreKanaMarksAndDigitsOnly) {

@@ -10,6 +10,7 @@
 #include "data/CDbPhoneCtrl.h"
 #include "data/KanaRows.h"
 #include "data/PhonebookBackups.h"
+#include "desktop/DialogService.h"
 #include "desktop/ProgramSettings.h"
 #include "document/CUtilityDoc.h"
 #include "document/TransferEvent.h"
@@ -221,6 +222,48 @@ TEST_F(TransferTest, ADownloadReplacesTheListAndMarksThePhonebookModified) {
     EXPECT_EQ(ReadFileBytes(kept[0].path), SavedAs(entries));
 }
 
+// Between the wake-up and the progress dialog the terminal is asked for its phonebook and the file service is
+// opened (more than a second on the real clock): the notice stays up until the progress dialog is shown.
+TEST_F(TransferTest, TheNoticeStaysUpUntilTheProgressDialogShows) {
+    Start({}, {Entry(1, "\xB1")});
+    struct Watch : QObject {
+        ViewTransferCommands* transfer = nullptr;
+        bool shown = false;
+        bool hiddenBeforeProgress = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show) {
+                shown = true;
+            } else if (event->type() == QEvent::Hide && !transfer->ProgressDialog().isVisible()) {
+                hiddenBeforeProgress = true;
+            }
+            return false;
+        }
+    } watch;
+    watch.transfer = &Transfer();
+    Transfer().PreparingNotice().installEventFilter(&watch);
+    bool noticeWithProgress = false;
+    DialogService::QueueHandler([&](QDialog& dialog) {
+        noticeWithProgress = Transfer().PreparingNotice().isVisible();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!dialog.isVisible()) {
+                loop.quit();
+            }
+        });
+        poll.start(5);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+    view->OnCommand(Cmd::Download);
+    Transfer().PreparingNotice().removeEventFilter(&watch);
+    EXPECT_TRUE(watch.shown);
+    EXPECT_FALSE(watch.hiddenBeforeProgress) << "a gap with nothing on the screen";
+    EXPECT_FALSE(noticeWithProgress) << "the progress dialog replaces the notice";
+    EXPECT_FALSE(Transfer().PreparingNotice().isVisible());
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadDoneCaption, Ids::DownloadDoneText}}));
+}
+
 TEST_F(TransferTest, CancellingTheDownloadConfirmationTouchesNothing) {
     Start({}, {Entry(1, "\xB1")});
     document->Store().AddEntry(Entry(5, "\xB6", "mine"));
@@ -291,6 +334,58 @@ TEST_F(TransferTest, CancellingAnUploadBeforeItsAnnouncementAnnouncesNothing) {
     EXPECT_EQ(sim->Session(), (Names{"AT", "AT*S", "FT_START", "DEL", "END"}));
     ExpectPortFree();
     ExpectNoLinkThread();
+}
+
+// The terminal lists its entries up to the first one without a reading: the confirmation says how many
+// entries have none and how many will not show, counted as the terminal then lists them.
+TEST_F(TransferTest, TheUploadWarnsOfEntriesWithoutAReadingAsTheTerminalWillListThem) {
+    Start({});
+    for (int n = 1; n <= 10; ++n) {
+        document->Store().AddEntry(Entry(n, n == 3 || n == 7 ? "" : "\xB1"));
+    }
+    MessageService::QueueAnswer(Answer::No, false); // upload as it is (without the backup)
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadWithoutReadingsText},
+                                {Ids::UploadDoneCaption, Ids::UploadDoneText}}));
+    const MessageService::Shown& asked = MessageService::ShownMessages()[0];
+    EXPECT_EQ(asked.buttons, MessageService::Buttons::YesNoCancel);
+    EXPECT_EQ(asked.defaultButton, Answer::Cancel);
+    EXPECT_EQ(asked.checkBox, StringTable::Text(Ids::BackupCheckBox)) << "the backup's check box there too";
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8("読みが入力されていないデータが 2 件")))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8("(メモリ番号 0003)"))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8("合わせて 8 件が表示されません"))) << asked.text.toStdString();
+    sim->Stop();
+    const std::vector<std::uint8_t> image = sim->Image();
+    int listed = 0;
+    while (listed < 1000 && image[static_cast<std::size_t>(listed) * 120 + 4] != 0) {
+        ++listed; // the terminal's list: up to the first record without a reading
+    }
+    EXPECT_EQ(listed, 10 - 8);
+}
+
+TEST_F(TransferTest, YesFillsTheReadingsFirstAndCancelInEitherStepSendsNothing) {
+    Start({});
+    document->Store().AddEntry(Entry(1, "\xB1"));
+    document->Store().AddEntry(Entry(2, "", "\x8D\xB2\x93\xA1")); // 佐藤
+    MessageService::QueueAnswer(Answer::Cancel);
+    view->OnCommand(Cmd::Upload);
+    MessageService::QueueAnswer(Answer::Yes);
+    DialogService::QueueHandler([](QDialog& dialog) { dialog.reject(); }); // 読みの自動入力 cancelled
+    view->OnCommand(Cmd::Upload);
+    EXPECT_TRUE(sim->Session().empty()) << "the port was not touched";
+    EXPECT_EQ(Entries(*document)[1].reading, "");
+
+    MessageService::QueueAnswer(Answer::Yes, false); // without the backup
+    DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+    EXPECT_EQ(Entries(*document)[1].reading, "\xBB\xC4\xB3"); // ｻﾄｳ
+    EXPECT_EQ(LastMessage().textId, Ids::UploadDoneText);
+    sim->Stop();
+    EXPECT_EQ(sim->Image()[120 + 4], 0xBB) << "the reading went to the terminal";
 }
 
 TEST_F(TransferTest, AnEmptyPhonebookIsNotUploaded) {
@@ -391,6 +486,10 @@ TEST_F(TransferTest, APortThatCannotBeUsedIsNamedInTheMessagesDetail) {
     view->OnCommand(Cmd::Download);
     EXPECT_EQ(Messages(), (Ids2{{Ids::PortNotFoundCaption, Ids::PortNotFoundText}}));
     EXPECT_TRUE(LastMessage().detail.contains(QStringLiteral("075E:0029")));
+    // The desktop user is told how to check the cable and the port; --port is the command line's business.
+    EXPECT_FALSE(LastMessage().detail.contains(QStringLiteral("--port"))) << LastMessage().detail.toStdString();
+    EXPECT_TRUE(LastMessage().detail.contains(QString::fromUtf8("USB ケーブル")));
+    EXPECT_TRUE(LastMessage().detail.contains(QStringLiteral("/dev/ttyACM0")));
 }
 
 TEST_F(TransferTest, BetweenACancelAndItsEndNoSecondTransferStartsAndClosingReportsTheEnd) {

@@ -386,8 +386,8 @@ TEST_F(ViewTest, ContextMenuItemsAndStates) {
     }
     EXPECT_EQ(texts.join(QLatin1Char('|')),
               QString::fromUtf8("切り取り\tCtrl+X(&T)|コピー\tCtrl+C(&C)|貼り付け\tCtrl+V(&P)|-|五十音順表示(&K)|"
-                                "番号順表示(&N)|-|新規追加(&A)|編集(&E)|削除(&D)|-|全削除(&C)|-|ダウンロード(&D)|"
-                                "アップロード(&U)"));
+                                "番号順表示(&N)|-|新規追加(&A)|編集(&E)|削除(&D)|-|読みの自動入力(&Y)|-|全削除(&C)|-|"
+                                "ダウンロード(&D)|アップロード(&U)"));
     auto item = [menu](int id) {
         for (QAction* action : menu->actions()) {
             if (!action->isSeparator() && action->data().toInt() == id) {
@@ -403,6 +403,7 @@ TEST_F(ViewTest, ContextMenuItemsAndStates) {
     EXPECT_TRUE(item(Cmd::NumberOrder)->isChecked());
     EXPECT_FALSE(item(Cmd::KanaOrder)->isChecked());
     EXPECT_TRUE(item(Cmd::Upload)->isEnabled());
+    EXPECT_FALSE(item(Cmd::DataFillReadings)->isEnabled()) << "every entry has a reading";
 
     view->SelectRow(view->NumberList(), 0);
     menu = view->PrepareContextMenu();
