@@ -35,6 +35,7 @@ inline constexpr int DataFillReadings = 32807; // 読みの自動入力: reading
 // Transfer
 inline constexpr int Download = 32783;
 inline constexpr int Upload = 32784;
+inline constexpr int RestoreBackup = 32820; // バックアップから復元: a backup of the terminal's phonebook opened
 // Window
 inline constexpr int WindowArrange = 57649;
 inline constexpr int WindowCascade = 57650;
@@ -159,6 +160,24 @@ inline constexpr int LinkLockedCaption = 218;
 inline constexpr int LinkLockedText = 219;
 inline constexpr int NoAnswerCaption = 220;
 inline constexpr int NoAnswerText = 221;
+// The backups of the terminal's phonebook: kept by downloads and before uploads, and restored.
+inline constexpr int RestoreCaption = 400;               // the restore dialog's title, and its message's caption
+inline constexpr int RestoreIntro = 401;                 // the text over the dialog's list
+inline constexpr int RestoreNone = 402;                  // in place of the list when there is no backup
+inline constexpr int RestoreFolder = 403;                // where the backups are: %1 the folder
+inline constexpr int RestoreKindDownload = 404;          // 取得元 of a download's backup
+inline constexpr int RestoreKindBeforeUpload = 405;      // 取得元 of the backup before an upload
+inline constexpr int RestoreUnreadable = 406;            // 件数 of a backup that cannot be read
+inline constexpr int RestoreFolderFailedText = 407;      // the file manager could not show the folder
+inline constexpr int BackupCheckBox = 408;               // the upload confirmation's check box
+inline constexpr int BackupFailedCaption = 410;          //
+inline constexpr int BackupDownloadFailedText = 411;     // the backup download before an upload failed
+inline constexpr int BackupCancelledCaption = 412;       //
+inline constexpr int BackupCancelledText = 413;          // the backup download before an upload was cancelled
+inline constexpr int BackupNotWrittenText = 414;         // the backup before an upload could not be written
+inline constexpr int DownloadBackupNotWrittenText = 415; // a download's backup could not be written
+inline constexpr int UploadIncompleteText = 416;         // after an upload's failure: the terminal may be half-written
+inline constexpr int UploadIncompleteOpenBackupText = 417; // the same, offering the backup taken before it
 // The find bar's notices on the status bar.
 inline constexpr int FindNotFound = 250;
 inline constexpr int FindWrappedToTop = 251;
