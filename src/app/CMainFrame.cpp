@@ -58,7 +58,7 @@ constexpr int kCommands[] = {
     Cmd::DataAdd,   Cmd::DataEdit,      Cmd::DataDelete,      Cmd::DataDeleteAll, Cmd::Download,
     Cmd::Upload,    Cmd::WindowCascade, Cmd::WindowTile,      Cmd::WindowArrange, Cmd::NextPane,
     Cmd::PrevPane,  Cmd::About,         Cmd::HelpFinder,      Cmd::Help,          Cmd::ManualNoDocument,
-    Cmd::Manual,    Cmd::EditRedo,      Cmd::DataFillReadings};
+    Cmd::Manual,    Cmd::EditRedo,      Cmd::DataFillReadings, Cmd::ContactImport, Cmd::ContactExport};
 
 // The undo or redo item names the step it would take back or do again: "元に戻す: 削除".
 QString UndoItemText(int commandId, const UndoStack::Step* step) {

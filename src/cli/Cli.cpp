@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "cli/ContactCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/MergeCommand.h"
 #include "cli/ReadingCommands.h"
@@ -30,6 +31,13 @@ const CliCommand kCommands[] = {
      RunReading},
     {"fill-readings", "IN OUT", "save the phonebook IN as OUT with its empty readings guessed from the names", 2, 2,
      RunFillReadings},
+    {"import", "CONTACTS OUT [--into BOOK]",
+     "add the contacts of a vCard file or a CSV/TAB file with a header row to a new phonebook OUT, or to a copy of "
+     "BOOK",
+     2, 4, RunContactImport},
+    {"export", "BOOK OUT [--vcard 3.0|2.1]",
+     "write the phonebook BOOK as contacts: OUT.vcf as vCard (3.0 unless told), OUT.csv as a spreadsheet's CSV", 2, 4,
+     RunContactExport},
     {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT", 1, 3,
      RunDownloadCommand},
     {"upload", "[--port PATH] IN", "send the phonebook IN to the terminal, which then restarts", 1, 3,

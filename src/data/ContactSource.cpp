@@ -42,6 +42,23 @@ ContactSource ContactSource::Read(std::string_view bytes) {
     return source;
 }
 
+ContactSource::Format ContactSource::Detect(std::string_view bytes) {
+    // The header row and a card's BEGIN come first: the start of a file tells its kind.
+    constexpr std::size_t kStart = 64 * 1024;
+    if (bytes.size() <= kStart) {
+        return Read(bytes).GetFormat();
+    }
+    // Whole lines (whole UTF-16 units), so that no character is cut and the encoding is found as for the file.
+    std::string_view start = bytes.substr(0, kStart);
+    const DetectedEncoding encoding = DetectEncoding(start.substr(0, 4));
+    if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
+        start = start.substr(0, start.size() & ~std::size_t{1});
+    } else if (const std::size_t lineEnd = start.rfind('\n'); lineEnd != std::string_view::npos) {
+        start = start.substr(0, lineEnd + 1);
+    }
+    return Read(start).GetFormat();
+}
+
 void ContactSource::SetMapping(ColumnMapping mapping) {
     if (!table_) {
         return;

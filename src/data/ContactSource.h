@@ -24,6 +24,8 @@ public:
 
     // Reads a whole file. Files larger than kMaxContactFileBytes are refused by the callers, which read them.
     static ContactSource Read(std::string_view bytes);
+    // What the file is, from its start only.
+    static Format Detect(std::string_view bytes);
 
     Format GetFormat() const { return format_; }
     const std::vector<Contact>& Contacts() const { return contacts_; }

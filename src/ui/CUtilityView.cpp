@@ -13,6 +13,7 @@
 #include "ui/PhonebookListModel.h"
 #include "ui/SortHeader.h"
 #include "ui/ViewClipboardCommands.h"
+#include "ui/ViewContactCommands.h"
 #include "ui/ViewEditCommands.h"
 #include "ui/ViewFindCommands.h"
 #include "ui/ViewReadingCommands.h"
@@ -81,7 +82,8 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
     : QWidget(parent), document_(document), pages_(new QStackedWidget(this)), kanaPage_(new QWidget),
       tabBar_(new QTabBar), kanaList_(new PhonebookList), numberList_(new PhonebookList), contextMenu_(new QMenu(this)),
       edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
-      transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)) {
+      transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
+      contacts_(std::make_unique<ViewContactCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -294,7 +296,7 @@ bool CUtilityView::OnCommand(int commandId) {
         return true;
     default:
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
-               find_->OnCommand(commandId) || reading_->OnCommand(commandId);
+               find_->OnCommand(commandId) || reading_->OnCommand(commandId) || contacts_->OnCommand(commandId);
     }
 }
 
@@ -334,6 +336,7 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
         enabled = context.selectedRows == 1;
         return true;
     case Cmd::DataDeleteAll:
+    case Cmd::ContactExport:
         enabled = context.anyRows;
         return true;
     case Cmd::DataFillReadings:
@@ -354,6 +357,7 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
         enabled = context.transferIdle;
         return true;
     case Cmd::DataAdd:
+    case Cmd::ContactImport:
         return true;
     default:
         return find_->CommandState(commandId, enabled);

@@ -17,6 +17,7 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 class ViewClipboardCommands;
+class ViewContactCommands;
 class ViewEditCommands;
 class ViewFindCommands;
 class ViewReadingCommands;
@@ -25,8 +26,8 @@ class ViewTransferCommands;
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings); the view offers them the
-// operations they share. User-interface thread only.
+// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, contacts); the view
+// offers them the operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
 public:
@@ -108,6 +109,7 @@ public:
     ViewTransferCommands& TransferCommands() { return *transfer_; }
     ViewFindCommands& FindCommands() { return *find_; }
     ViewReadingCommands& ReadingCommands() { return *reading_; }
+    ViewContactCommands& ContactCommands() { return *contacts_; }
     FindBar* GetFindBar() const { return findBar_; }
 
 signals:
@@ -149,4 +151,5 @@ private:
     std::unique_ptr<ViewTransferCommands> transfer_;
     std::unique_ptr<ViewFindCommands> find_;
     std::unique_ptr<ViewReadingCommands> reading_;
+    std::unique_ptr<ViewContactCommands> contacts_;
 };

@@ -288,15 +288,18 @@ TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     EXPECT_TRUE(Frame()->Action(Cmd::FileSave)->isEnabled());
     EXPECT_TRUE(Frame()->Action(Cmd::NumberOrder)->isChecked());
 
-    // The phonebook's file menu carries the import after Save As.
+    // The phonebook's file menu carries the imports and the export after Save As.
     QStringList fileItems;
     for (QAction* item : Frame()->menuBar()->actions().first()->menu()->actions()) {
         fileItems << item->text();
     }
     EXPECT_EQ(fileItems.join(QLatin1Char('|')),
               QString::fromUtf8("新規電話帳作成\tCtrl+N(&N)|開く...\tCtrl+O(&O)|閉じる(&C)|上書き保存\tCtrl+S(&S)|"
-                                "名前を付けて保存(&A)...|CSV ファイルのインポート(&I)...|アプリケーションの終了(&X)"));
+                                "名前を付けて保存(&A)...|CSV ファイルのインポート(&I)...|連絡先のインポート(&M)...|"
+                                "エクスポート(&E)...|アプリケーションの終了(&X)"));
     EXPECT_TRUE(Frame()->Action(Cmd::CsvImport)->isEnabled());
+    EXPECT_TRUE(Frame()->Action(Cmd::ContactImport)->isEnabled());
+    EXPECT_FALSE(Frame()->Action(Cmd::ContactExport)->isEnabled()) << "nothing to export in an empty phonebook";
 }
 
 TEST_F(AppTest, EnablingFollowsTheSelection) {
