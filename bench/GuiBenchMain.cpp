@@ -1,12 +1,13 @@
 // The main of the benchmarks that drive the program's windows: a QApplication on the offscreen platform,
-// stores in a private directory, and message boxes, file dialogs, modal dialogs and the clipboard answered
-// by the benchmarks instead of modal loops or the desktop.
+// stores, backups and settings in a private directory, and message boxes, file dialogs, modal dialogs and the clipboard
+// answered by the benchmarks instead of modal loops or the desktop.
 #include "support/TempDir.h"
 #include "support/TestServices.h"
 
 #include "data/CDbPhoneCtrl.h"
 
 #include <QApplication>
+#include <QSettings>
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     TempDir work;
     CDbPhoneCtrl::SetDefaultWorkDirectory(work.path());
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(work.file("data")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(work.file("config")));
     UseTestServices();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

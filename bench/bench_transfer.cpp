@@ -1,7 +1,8 @@
-// A whole download and a whole upload through the program's commands against the simulated terminal at the
-// pace of 115200 baud, on the real clock and Qt's offscreen platform: the time against the transfer's floor
-// (TransferFloor.h), and the longest time the user-interface thread went without returning to its event
-// loop (the window would not repaint meanwhile). Each runs once: about 20 s each.
+// A whole download and a whole upload (also with the backup before it) through the program's commands against
+// the simulated terminal at the pace of 115200 baud, on the real clock and Qt's offscreen platform: the time
+// against the transfer's floor (TransferFloor.h), and the longest time the user-interface thread went without
+// returning to its event loop (the window would not repaint meanwhile). Each runs once: about 20 s each, 40 s
+// with the backup.
 
 #include "TransferFloor.h"
 #include "data/CDbPhoneCtrl.h"
@@ -66,7 +67,9 @@ void Fill(CDbPhoneCtrl& store) {
     }
 }
 
-void RunTransfer(benchmark::State& state, bool download) {
+// download: the program's download. Otherwise its upload, with the backup before it when backup is set (the
+// terminal then holds a full phonebook to be kept).
+void RunTransfer(benchmark::State& state, bool download, bool backup = false) {
     TempDir dir;
     CUtilityDoc document;
     document.OnNewDocument();
@@ -76,7 +79,7 @@ void RunTransfer(benchmark::State& state, bool download) {
     TermSimOptions options;
     options.imagePath = dir.file("pdata.bin");
     options.throttle = true;
-    if (download) {
+    if (download || backup) {
         WriteFileBytes(options.imagePath, std::string(image->begin(), image->end()));
     }
     TermSim sim(options);
@@ -90,20 +93,24 @@ void RunTransfer(benchmark::State& state, bool download) {
     view.resize(900, 600);
     view.show();
     QCoreApplication::processEvents();
-    const double floorMs = download ? DownloadFloorMs(*image) : UploadFloorMs(*image) + RestartFloorMs();
+    const double floorMs = download ? DownloadFloorMs(*image)
+                                    : UploadFloorMs(*image) + RestartFloorMs() + (backup ? DownloadFloorMs(*image) : 0);
     for (auto _ : state) {
         MessageService::ClearShown();
         if (!download) {
-            MessageService::QueueAnswer(MessageService::Answer::Ok); // the upload's question
+            MessageService::QueueAnswer(MessageService::Answer::Ok, backup); // the upload's question, its check box
         }
-        // The progress dialog as the user leaves it open: the event loop runs until the transfer closes it.
-        DialogService::QueueHandler([](QDialog& dialog) {
-            QEventLoop loop;
-            QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-            if (dialog.isVisible()) {
-                loop.exec();
-            }
-        });
+        // The progress dialog as the user leaves it open (the backup's, then the upload's): the event loop runs
+        // until the transfer closes it.
+        for (int dialogs = backup ? 2 : 1; dialogs > 0; --dialogs) {
+            DialogService::QueueHandler([](QDialog& dialog) {
+                QEventLoop loop;
+                QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+                if (dialog.isVisible()) {
+                    loop.exec();
+                }
+            });
+        }
         LoopGaps gaps;
         const auto start = Steady::now();
         view.OnCommand(download ? Cmd::Download : Cmd::Upload);
@@ -132,7 +139,13 @@ void BM_ProgramUploadAt115200(benchmark::State& state) {
     RunTransfer(state, false);
 }
 
+// The upload with the backup before it: the terminal's phonebook downloaded and kept, then the upload.
+void BM_ProgramUploadWithBackupAt115200(benchmark::State& state) {
+    RunTransfer(state, false, true);
+}
+
 BENCHMARK(BM_ProgramDownloadAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramUploadAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramUploadWithBackupAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

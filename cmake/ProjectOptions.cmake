@@ -34,5 +34,7 @@ function(pb_add_test name)
     if(NOT _labels)
         set(_labels unit)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${_labels}" TIMEOUT 300)
+    # Whatever a test keeps (backups of the terminal's phonebook) stays out of the user's home.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${_labels}" TIMEOUT 300
+        ENVIRONMENT XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home)
 endfunction()

@@ -10,6 +10,7 @@
 #include "platform/OsVersion.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "ui/CRestoreBackupDialog.h"
 #include "ui/CUtilityView.h"
 
 #include <QApplication>
@@ -136,6 +137,7 @@ bool CUtilityApp::HandlesCommand(int commandId) const {
     case Cmd::Manual:
     case Cmd::ManualNoDocument:
     case Cmd::Download: // without a phonebook: starts one and downloads into it
+    case Cmd::RestoreBackup:
         return true;
     default:
         return false;
@@ -165,6 +167,14 @@ bool CUtilityApp::OnCommand(int commandId) {
             }
         }
         return true;
+    case Cmd::RestoreBackup: {
+        // Without a phonebook: the chosen backup opens as a new one, as in a phonebook's window.
+        const QString path = CRestoreBackupDialog::Choose(mainFrame_.get());
+        if (!path.isEmpty()) {
+            documents_->OpenUntitledCopy(path);
+        }
+        return true;
+    }
     default:
         return false;
     }

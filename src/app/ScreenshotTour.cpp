@@ -7,6 +7,8 @@
 #include "app/CUtilityApp.h"
 #include "data/CDbPhoneCtrl.h"
 #include "data/FieldRules.h"
+#include "data/KanaRows.h"
+#include "data/PhonebookBackups.h"
 #include "data/ReadingGuess.h"
 #include "data/TerminalListing.h"
 #include "desktop/MessageService.h"
@@ -19,12 +21,14 @@
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CReadingFillDialog.h"
+#include "ui/CRestoreBackupDialog.h"
 #include "ui/CUtilityView.h"
 #include "ui/CwaitATOKDialog.h"
 #include "ui/EntryField.h"
 #include "ui/FindBar.h"
 #include "ui/PhonebookList.h"
 #include "ui/SortHeader.h"
+#include "ui/ViewBackupCommands.h"
 #include "ui/ViewFindCommands.h"
 #include "ui/ViewTransferCommands.h"
 
@@ -34,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +49,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
 #include <unistd.h>
 
@@ -177,7 +183,8 @@ bool PhotographReadingFill(CUtilityView* view, const QDir& dir) {
     listing.shown = 50;
     listing.withoutReading = 5;
     listing.firstWithoutReading = 51;
-    std::unique_ptr<QMessageBox> box = MessageService::Build(ViewTransferCommands::UploadConfirmation(listing), view);
+    std::unique_ptr<QMessageBox> box = MessageService::Build(
+        ViewBackupCommands::WithBackupCheckBox(ViewTransferCommands::UploadConfirmation(listing), true), view);
     box->setModal(false);
     box->show();
     Settle();
@@ -207,6 +214,41 @@ bool PhotographTransferDialogs(CUtilityView* view, const QDir& dir) {
     ok = Save(progress.grab(), dir, QStringLiteral("14-progress.png")) && ok;
     progress.hide();
     progress.setModal(true);
+    return ok;
+}
+
+// The upload's confirmation with its backup check box, and the restore dialog listing three sample backups of
+// the phonebook shown (in the tour's own folder), the newest chosen.
+bool PhotographBackups(CUtilityView* view, const QDir& dir) {
+    std::unique_ptr<QMessageBox> box = MessageService::Build(
+        ViewBackupCommands::WithBackupCheckBox(ViewTransferCommands::UploadConfirmation(TerminalListing{}), true),
+        view);
+    box->setModal(false);
+    box->show();
+    Settle();
+    bool ok = Save(box->grab(), dir, QStringLiteral("20-upload-confirmation.png"));
+    box->hide();
+
+    std::vector<PhoneEntry> entries;
+    view->GetDocument()->Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                              [&](const PhoneEntry& entry) { entries.push_back(entry); });
+    const PhonebookBackups backups;
+    const std::time_t now = std::time(nullptr);
+    const std::vector<PhoneEntry> fewer(entries.begin(),
+                                        entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2));
+    ok = backups.Keep(fewer, PhonebookBackups::Kind::Download, now - 9 * 86400 - 3600).Ok() && ok;
+    ok = backups.Keep(entries, PhonebookBackups::Kind::Download, now - 2 * 86400 - 600).Ok() && ok;
+    ok = backups.Keep(entries, PhonebookBackups::Kind::BeforeUpload, now - 300).Ok() && ok;
+    CRestoreBackupDialog restore(backups.Directory(), view);
+    // The folder as a user's dialog shows it, not the tour's own.
+    restore.findChild<QLabel*>(QStringLiteral("backupFolder"))
+        ->setText(
+            StringTable::Text(Ids::RestoreFolder).arg(QStringLiteral("~/.local/share/brisolet-phonebook/backups")));
+    restore.setModal(false);
+    restore.show();
+    Settle();
+    ok = Save(restore.grab(), dir, QStringLiteral("21-restore-dialog.png")) && ok;
+    restore.hide();
     return ok;
 }
 
@@ -329,6 +371,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographEntryDialog(view, dir) && ok;
     ok = PhotographTransferDialogs(view, dir) && ok;
     ok = PhotographReadingFill(view, dir) && ok;
+    ok = PhotographBackups(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/ScreenshotTour.h"
 #include "data/CDbPhoneCtrl.h"
+#include "data/PhonebookBackups.h"
 #include "desktop/Translations.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ int main(int argc, char* argv[]) {
     if (!commandLine.screenshotDir.isEmpty()) {
         screenshotWork.emplace();
         CDbPhoneCtrl::SetDefaultWorkDirectory(screenshotWork->path().toStdString());
+        // The restore dialog's picture shows sample backups, never the user's.
+        PhonebookBackups::SetDefaultDirectory(screenshotWork->filePath(QStringLiteral("backups")).toStdString());
         lockName = QStringLiteral("Quillmoor_Utility-screenshots-%1").arg(QCoreApplication::applicationPid());
     } else if (qEnvironmentVariableIsSet("PB_INSTANCE_NAME")) {
         // Tests that run the program itself (a second start under Xvfb) keep to a lock of their own, beside a

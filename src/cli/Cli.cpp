@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "cli/BackupsCommand.h"
 #include "cli/ContactCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/MergeCommand.h"
@@ -38,10 +39,12 @@ const CliCommand kCommands[] = {
     {"export", "BOOK OUT [--vcard 3.0|2.1]",
      "write the phonebook BOOK as contacts: OUT.vcf as vCard (3.0 unless told), OUT.csv as a spreadsheet's CSV", 2, 4,
      RunContactExport},
-    {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT", 1, 3,
+    {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 3,
      RunDownloadCommand},
-    {"upload", "[--port PATH] IN", "send the phonebook IN to the terminal, which then restarts", 1, 3,
-     RunUploadCommand},
+    {"upload", "[--port PATH] [--no-backup] IN",
+     "back up the terminal's phonebook, then send the phonebook IN to it; it then restarts", 1, 4, RunUploadCommand},
+    {"backups", "", "list the terminal's phonebooks kept by downloads and before uploads, newest first", 0, 0,
+     RunBackupsCommand},
 };
 
 void PrintUsage(std::ostream& stream) {
@@ -53,6 +56,8 @@ void PrintUsage(std::ostream& stream) {
         stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
     }
     stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated.\n"
+              "download and upload keep the terminal's phonebook as a backup (the newest 50) in\n"
+              "$XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
               "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"
               "data moves, then after the current frame) and the port closed, a restart of the terminal is let\n"
               "finish, a wait for an input file ends, and no output file is written.\n"

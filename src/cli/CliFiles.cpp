@@ -54,8 +54,8 @@ bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostrea
 void ReportConversion(const std::string& path, const PhonebookEncoding& encoding, std::ostream& err) {
     const char* name = encoding.from == TextEncoding::Utf8 ? "UTF-8" : "UTF-16";
     for (const LostCharacter& lost : encoding.lost) {
-        err << "phonebook-cli: " << path << ": line " << lost.line << ": \"" << lost.character << "\" left out: "
-            << name << " read as Shift-JIS, which cannot hold it\n";
+        err << "phonebook-cli: " << path << ": line " << lost.line << ": \"" << lost.character
+            << "\" left out: " << name << " read as Shift-JIS, which cannot hold it\n";
     }
     if (encoding.lostCount > encoding.lost.size()) {
         err << "phonebook-cli: " << path << ": " << encoding.lostCount - encoding.lost.size()

@@ -107,7 +107,8 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
         return kCliFailed;
     }
     const bool vcard = source.GetFormat() == ContactSource::Format::VCard;
-    const std::vector<ContactRow> rows = ProposeEntries(source.Contacts(), ListedEntriesOf(store), ReadingGuess::Shared());
+    const std::vector<ContactRow> rows =
+        ProposeEntries(source.Contacts(), ListedEntriesOf(store), ReadingGuess::Shared());
     std::vector<bool> checked;
     for (const ContactRow& row : rows) {
         checked.push_back(CheckedByDefault(row));
@@ -139,8 +140,8 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
         return kCliFailed;
     }
     const std::size_t passedOver = rows.size() - result.numbers.size() + source.ContactsNotRead();
-    out << result.numbers.size() << " added, " << passedOver << " passed over, " << withWarnings
-        << " with warnings; " << store.UsedNumbers().count() << " entries\n";
+    out << result.numbers.size() << " added, " << passedOver << " passed over, " << withWarnings << " with warnings; "
+        << store.UsedNumbers().count() << " entries\n";
     return kCliOk;
 }
 

@@ -5,6 +5,7 @@
 #include "cli/ScratchStore.h"
 #include "cli/StopSignals.h"
 #include "data/DeviceImage.h"
+#include "data/PhonebookBackups.h"
 #include "link/CTransferLink.h"
 #include "link/CUtiCtrl.h"
 #include "link/LinkResult.h"
@@ -22,12 +23,15 @@ namespace {
 struct Arguments {
     std::string port;
     std::string file;
+    bool noBackup = false;
 };
 
-bool Parse(const std::vector<std::string>& args, Arguments& parsed) {
+bool Parse(const std::vector<std::string>& args, Arguments& parsed, bool backupOption = false) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--port" && i + 1 < args.size() && !args[i + 1].empty()) {
             parsed.port = args[++i];
+        } else if (backupOption && args[i] == "--no-backup") {
+            parsed.noBackup = true;
         } else if (parsed.file.empty() && !args[i].empty() && args[i][0] != '-') {
             parsed.file = args[i];
         } else {
@@ -138,6 +142,17 @@ int Failed(const char* what, int code, const CTransferLink& link, std::ostream& 
     return kCliFailed;
 }
 
+// Keeps the terminal's phonebook of a download that ended well: the path of the backup, or empty after a
+// warning that it could not be kept.
+std::string KeepBackup(CTransferLink& link, PhonebookBackups::Kind kind, std::ostream& err) {
+    const PhonebookBackups::Kept kept = PhonebookBackups().Keep(DeviceImageEntries(link.Image()), kind);
+    if (!kept.Ok()) {
+        err << "phonebook-cli: the terminal's phonebook could not be kept as a backup: " << kept.error << '\n';
+        return {};
+    }
+    return kept.path;
+}
+
 } // namespace
 
 int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -154,17 +169,22 @@ int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (r != LinkResult::Success) {
         return Failed("download", r, link, err); // OUT is not touched
     }
+    // The terminal's phonebook is kept whatever becomes of OUT; a backup that cannot be written is only told.
+    const std::string backup = KeepBackup(link, PhonebookBackups::Kind::Download, err);
     LoadDeviceImage(link.Image(), scratch.store());
     if (!SavePhonebookFile(a.file, scratch.store(), err)) { // not after a stop signal either
         return kCliFailed;
     }
     out << "downloaded " << scratch.store().UsedNumbers().count() << " entries to " << a.file << '\n';
+    if (!backup.empty()) {
+        out << "backup: " << backup << '\n';
+    }
     return kCliOk;
 }
 
 int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Arguments a;
-    if (!Parse(args, a)) {
+    if (!Parse(args, a, true)) {
         return kCliUsage;
     }
     StopSignals signals;
@@ -180,13 +200,43 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
     const std::size_t shown = EntriesTheTerminalShows(store, err);
     CTransferLink link;
     link.SetPortOverride(a.port);
-    const int r = StopSignals::Caught()
-                      ? LinkResult::Cancelled
-                      : Transfer(
-                            link, CTransferLink::kUpload,
-                            [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload", err);
+    // First the terminal's phonebook is downloaded and kept, on a transfer of its own: the terminal takes one
+    // transfer per wake-up. Until it is kept nothing that erases goes to the terminal.
+    std::string backup;
+    if (!a.noBackup) {
+        err << "backing up the terminal's phonebook before the upload" << std::endl;
+        const int b =
+            StopSignals::Caught() ? LinkResult::Cancelled : Transfer(link, CTransferLink::kDownload, {}, "backup", err);
+        if (b != LinkResult::Success) {
+            Failed("upload", b, link, err);
+            err << "phonebook-cli: the terminal's phonebook could not be backed up, so nothing was sent to it; it is "
+                   "as it was (--no-backup uploads without a backup)\n";
+            return kCliFailed;
+        }
+        backup = KeepBackup(link, PhonebookBackups::Kind::BeforeUpload, err);
+        if (backup.empty()) {
+            err << "phonebook-cli: nothing was sent to the terminal; it is as it was (--no-backup uploads without a "
+                   "backup)\n";
+            return kCliFailed;
+        }
+        out << "backup: " << backup << '\n' << std::flush;
+    }
+    if (StopSignals::Caught()) {
+        Failed("upload", LinkResult::Cancelled, link, err);
+        err << "phonebook-cli: nothing was sent to the terminal; it is as it was\n";
+        return kCliFailed;
+    }
+    const int r = Transfer(
+        link, CTransferLink::kUpload, [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload",
+        err);
     if (r != LinkResult::Success) {
-        return Failed("upload", r, link, err);
+        Failed("upload", r, link, err);
+        err << "phonebook-cli: the terminal's phonebook may now be incomplete";
+        if (!backup.empty()) {
+            err << "; what it held before is in " << backup << " (upload it to restore it)";
+        }
+        err << '\n';
+        return kCliFailed;
     }
     // The terminal takes the new phonebook when it restarts, so a stop signal from here on lets the exchange
     // finish: it closes its port within a few seconds.

@@ -189,10 +189,8 @@ int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* 
 int CDbPhoneCtrl::SaveCsv(std::string& out, bool commaSeparated) {
     std::string text;
     text.reserve(static_cast<std::size_t>(usedNumbers_.count()) * 96);
-    int rc = ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true, [&](const PhoneEntry& entry) {
-        text += JoinEntryFields(FieldsFromEntry(entry), commaSeparated);
-        text += "\r\n";
-    });
+    int rc = ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                          [&](const PhoneEntry& entry) { AppendEntryLine(text, entry, commaSeparated); });
     if (rc != StoreResult::Ok) {
         return rc;
     }

@@ -145,3 +145,8 @@ std::string JoinEntryFields(FieldList fields, bool commaSeparated) {
     }
     return JoinFields(fields, commaSeparated);
 }
+
+void AppendEntryLine(std::string& text, const PhoneEntry& entry, bool commaSeparated) {
+    text += JoinEntryFields(FieldsFromEntry(entry), commaSeparated);
+    text += "\r\n";
+}

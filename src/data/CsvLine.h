@@ -61,3 +61,7 @@ std::string JoinFields(const FieldList& fields, bool commaSeparated);
 // The line of an entry as a phonebook file or the clipboard holds it: its fields without their control bytes
 // (which every reader removes), joined by JoinFields. So a written line never splits, and reads back as it is.
 std::string JoinEntryFields(FieldList fields, bool commaSeparated);
+
+// The line of one entry in a phonebook file as SaveCsv writes it (memory number "%04d", the texts, the group
+// "%d"), with its CR LF, appended to text.
+void AppendEntryLine(std::string& text, const PhoneEntry& entry, bool commaSeparated);

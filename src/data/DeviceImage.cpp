@@ -65,7 +65,7 @@ int CDbPhoneCtrl::WriteDeviceImage(DeviceImage& image) {
     });
 }
 
-void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
+std::vector<PhoneEntry> DeviceImageEntries(const DeviceImage& image) {
     std::vector<PhoneEntry> entries;
     entries.reserve(kImageRecordCount);
     for (std::size_t k = 0; k < kImageRecordCount; ++k) {
@@ -87,6 +87,10 @@ void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
         }
         entries.push_back(std::move(entry));
     }
+    return entries;
+}
+
+void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
     // In record order, as adding them one by one would; the old entries stay should the new ones not fit.
-    store.ReplaceAllEntries(entries);
+    store.ReplaceAllEntries(DeviceImageEntries(image));
 }

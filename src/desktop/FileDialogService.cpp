@@ -74,7 +74,8 @@ QString FileDialogService::FilterText(Filter filter) {
         return csv;
     }
     if (filter == Filter::Contacts) {
-        return StringTable::Text(Ids::ContactFileFilters) + QStringLiteral(";;") + StringTable::Text(Ids::AllFilesFilter);
+        return StringTable::Text(Ids::ContactFileFilters) + QStringLiteral(";;") +
+               StringTable::Text(Ids::AllFilesFilter);
     }
     if (filter == Filter::Export) {
         return StringTable::Text(Ids::ExportFileFilters);

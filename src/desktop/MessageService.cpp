@@ -2,11 +2,12 @@
 
 #include "res/StringTable.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
 bool MessageService::testMode_ = false;
-std::deque<MessageService::Answer> MessageService::answers_;
+std::deque<std::pair<MessageService::Answer, std::optional<bool>>> MessageService::answers_;
 std::vector<MessageService::Shown> MessageService::shown_;
 
 namespace {
@@ -67,17 +68,28 @@ std::unique_ptr<QMessageBox> MessageService::Build(const Message& message, QWidg
     case Buttons::OkCancel:
         box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
+    case Buttons::YesNo:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case Buttons::YesNoCancel:
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     box->setDefaultButton(ToStandard(message.defaultButton));
-    // Escape means Cancel where there is one, else OK.
-    box->setEscapeButton(message.buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+    // Escape means Cancel where there is one, No where that is the way out, else OK.
+    box->setEscapeButton(message.buttons == Buttons::Ok      ? QMessageBox::Ok
+                         : message.buttons == Buttons::YesNo ? QMessageBox::No
+                                                             : QMessageBox::Cancel);
+    if (!message.checkBox.isEmpty()) {
+        auto* check = new QCheckBox(message.checkBox);
+        check->setObjectName(QStringLiteral("messageCheckBox"));
+        check->setChecked(message.checked);
+        box->setCheckBox(check); // the box takes it
+    }
     return box;
 }
 
-MessageService::Answer MessageService::Show(const Message& message, QWidget* owner) {
+MessageService::Answer MessageService::Show(const Message& message, QWidget* owner, bool* checked) {
     Shown shown{message.captionId,
                 message.textId,
                 message.icon,
@@ -85,19 +97,31 @@ MessageService::Answer MessageService::Show(const Message& message, QWidget* own
                 message.defaultButton,
                 WithArgs(StringTable::Text(message.captionId), message.args),
                 message.prefix + WithArgs(StringTable::Text(message.textId), message.args),
-                message.detail};
+                message.detail,
+                message.checkBox,
+                message.checked};
+    if (checked) {
+        *checked = message.checked;
+    }
     if (testMode_) {
         shown_.push_back(shown);
         if (answers_.empty()) {
             return message.defaultButton;
         }
-        Answer answer = answers_.front();
+        const auto [answer, ticked] = answers_.front();
         answers_.pop_front();
+        if (checked && ticked && !message.checkBox.isEmpty()) {
+            *checked = *ticked;
+        }
         return answer;
     }
 
     std::unique_ptr<QMessageBox> box = Build(message, owner);
-    switch (box->exec()) {
+    const int pressed = box->exec();
+    if (checked && box->checkBox()) {
+        *checked = box->checkBox()->isChecked();
+    }
+    switch (pressed) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:
@@ -131,8 +155,8 @@ void MessageService::SetTestMode(bool on) {
     shown_.clear();
 }
 
-void MessageService::QueueAnswer(Answer answer) {
-    answers_.push_back(answer);
+void MessageService::QueueAnswer(Answer answer, std::optional<bool> checkBox) {
+    answers_.emplace_back(answer, checkBox);
 }
 
 const std::vector<MessageService::Shown>& MessageService::ShownMessages() {

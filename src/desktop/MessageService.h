@@ -5,6 +5,8 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QMessageBox;
@@ -18,11 +20,12 @@ class QWidget;
 class MessageService {
 public:
     enum class Icon { None, Error, Warning, Question };
-    enum class Buttons { Ok, OkCancel, YesNoCancel };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
     enum class Answer { Ok, Cancel, Yes, No };
 
     // One message box. %1, %2, ... in the caption and the text are replaced by args; prefix goes in front
-    // of the text; detail, when not empty, is shown folded under the text.
+    // of the text; detail, when not empty, is shown folded under the text; checkBox, when not empty, is the text
+    // of a check box under the text, ticked when checked.
     struct Message {
         int captionId = 0;
         int textId = 0;
@@ -32,6 +35,8 @@ public:
         QStringList args;
         QString prefix;
         QString detail;
+        QString checkBox;
+        bool checked = false;
     };
 
     struct Shown {
@@ -43,10 +48,13 @@ public:
         QString caption; // as shown, after the arguments went in
         QString text;
         QString detail;
+        QString checkBox; // as shown, and whether it was ticked when shown
+        bool checked;
     };
 
-    // Shows the message, modal to owner (none for the messages that have no owner window).
-    static Answer Show(const Message& message, QWidget* owner = nullptr);
+    // Shows the message, modal to owner (none for the messages that have no owner window). With a check box,
+    // checked (when given) receives its state as the box was closed.
+    static Answer Show(const Message& message, QWidget* owner = nullptr, bool* checked = nullptr);
     static Answer Show(int captionId, int textId, Icon icon, Buttons buttons, Answer defaultButton,
                        QWidget* owner = nullptr, const QStringList& args = {});
     // The box that Show would run, built but not shown: for pictures of a message beside a window that
@@ -56,14 +64,15 @@ public:
     static void Ok(int captionId, int textId, Icon icon, QWidget* owner = nullptr, const QStringList& args = {});
 
     // Test seam: while on, nothing is shown; Show records and answers the next queued answer, or the
-    // default button when the queue is empty.
+    // default button when the queue is empty. A queued answer may also set the message's check box, as the user
+    // ticks or clears it before answering; without that the box stays as it was shown.
     static void SetTestMode(bool on);
-    static void QueueAnswer(Answer answer);
+    static void QueueAnswer(Answer answer, std::optional<bool> checkBox = std::nullopt);
     static const std::vector<Shown>& ShownMessages();
     static void ClearShown();
 
 private:
     static bool testMode_;
-    static std::deque<Answer> answers_;
+    static std::deque<std::pair<Answer, std::optional<bool>>> answers_;
     static std::vector<Shown> shown_;
 };

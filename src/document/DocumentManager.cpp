@@ -33,10 +33,14 @@ CUtilityDoc* DocumentManager::OnFileNew() {
         return nullptr; // refused, or the scratch database could not be made: no window opens
     }
     // The counter moves only for phonebooks that were started.
-    ++untitledCount_;
-    document->SetTitle(StringTable::TemplateField(1) + QString::number(untitledCount_));
+    document->SetTitle(NextUntitledTitle());
     document->SetModifiedFlag(false);
     return Add(std::move(document));
+}
+
+QString DocumentManager::NextUntitledTitle() {
+    ++untitledCount_;
+    return StringTable::TemplateField(1) + QString::number(untitledCount_);
 }
 
 CUtilityDoc* DocumentManager::OnFileOpen(QWidget* dialogParent) {
@@ -60,6 +64,17 @@ CUtilityDoc* DocumentManager::OpenDocumentFile(const QString& path) {
         return nullptr;
     }
     document->SetPathName(full);
+    document->SetModifiedFlag(false);
+    return Add(std::move(document));
+}
+
+CUtilityDoc* DocumentManager::OpenUntitledCopy(const QString& path) {
+    auto document = std::make_unique<CUtilityDoc>();
+    if (!document->OnOpenDocument(QFileInfo(path).absoluteFilePath())) {
+        return nullptr;
+    }
+    // No path: the phonebook is a new one that holds what the file held.
+    document->SetTitle(NextUntitledTitle());
     document->SetModifiedFlag(false);
     return Add(std::move(document));
 }

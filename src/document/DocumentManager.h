@@ -26,6 +26,9 @@ public:
     CUtilityDoc* OnFileOpen(QWidget* dialogParent);
     // Opens a file as a phonebook: the new document, the open one with that path, or null when refused.
     CUtilityDoc* OpenDocumentFile(const QString& path);
+    // Opens a copy of a file (a backup) as a new, unnamed phonebook, titled as File New titles one: Save asks
+    // for a name, so the file itself is never written. The new document, or null when refused.
+    CUtilityDoc* OpenUntitledCopy(const QString& path);
 
     // File Save: Save As when the phonebook has no path yet. True when it was saved.
     bool DoFileSave(CUtilityDoc* document, QWidget* dialogParent = nullptr);
@@ -56,6 +59,8 @@ signals:
 
 private:
     CUtilityDoc* Add(std::unique_ptr<CUtilityDoc> document);
+    // The next title of File New: 電話帳1, 電話帳2, ...
+    QString NextUntitledTitle();
 
     std::vector<std::unique_ptr<CUtilityDoc>> documents_;
     int untitledCount_ = 0;

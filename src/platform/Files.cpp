@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -81,8 +82,9 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string& err
     return false;
 }
 
-// Creates a new, empty temporary file beside the target. The mode 0666 is cut by the umask.
-int CreateTemporary(const std::string& directory, const std::string& baseName, std::string& tempPath) {
+// Creates a new, empty temporary file beside the target. The mode is cut by the umask.
+int CreateTemporary(const std::string& directory, const std::string& baseName, std::string& tempPath,
+                    mode_t mode = 0666) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -92,7 +94,7 @@ int CreateTemporary(const std::string& directory, const std::string& baseName, s
         }
         // The name is cut so that the temporary one stays within the file system's limit of 255 bytes.
         tempPath = directory + "/." + baseName.substr(0, 200) + "." + suffix + ".tmp";
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -250,6 +252,55 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
         fsync(dir.get());
     }
     return {};
+}
+
+CreateStatus CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, std::string& error) {
+    error.clear();
+    const std::string failed = "cannot save " + path + ": ";
+    std::string tempPath;
+    Descriptor fd(CreateTemporary(DirectoryOf(path), BaseNameOf(path), tempPath, static_cast<mode_t>(mode & 0777)));
+    if (fd.get() < 0) {
+        error = failed + Reason(errno);
+        return CreateStatus::Failed;
+    }
+    if (!WriteAll(fd.get(), bytes) || fsync(fd.get()) != 0 || fd.CloseNow() != 0) {
+        error = failed + Reason(errno);
+        unlink(tempPath.c_str());
+        return CreateStatus::Failed;
+    }
+    // The name is taken only if it is free, in one step: no check-then-rename that another writer could get
+    // in between. A file system that cannot refuse to replace (RENAME_NOREPLACE) gets a hard link, which
+    // never replaces either; one that has neither gets the check and the rename.
+    int rc = renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        rc = link(tempPath.c_str(), path.c_str());
+        if (rc == 0 || errno == EEXIST) {
+            const int saved = errno;
+            unlink(tempPath.c_str());
+            errno = saved;
+        } else if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS) {
+            struct stat st {};
+            if (lstat(path.c_str(), &st) == 0) {
+                errno = EEXIST;
+            } else {
+                rc = rename(tempPath.c_str(), path.c_str());
+            }
+        }
+    }
+    if (rc != 0) {
+        const int saved = errno;
+        unlink(tempPath.c_str());
+        if (saved == EEXIST) {
+            return CreateStatus::Exists;
+        }
+        error = failed + Reason(saved);
+        return CreateStatus::Failed;
+    }
+    Descriptor dir(open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+        fsync(dir.get());
+    }
+    return CreateStatus::Created;
 }
 
 bool IsWritableFile(const std::string& path) {

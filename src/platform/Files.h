@@ -33,6 +33,19 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::strin
 // wrong; an empty text means success.
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// What CreateFileAtomically did.
+enum class CreateStatus {
+    Created, // the file is there, whole, with the given permission bits (less the umask)
+    Exists,  // something already has that name: it was left alone and nothing was written
+    Failed,  // nothing was made; the error text says why
+};
+
+// Makes a new file holding bytes, all or nothing, without ever replacing what already has the name: a
+// temporary file beside it is written fully with the permission bits mode, synced, and then given the name
+// only if the name is free. On Exists and Failed no temporary file is left behind. Two writers racing for one
+// name never overwrite each other: one gets Exists.
+CreateStatus CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, std::string& error);
+
 // True when the file exists and can be replaced in place: a regular file that has a write permission bit (a
 // file without any is read-only, as the read-only attribute makes a file on Windows, also for root) and that
 // this process may write.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,24 @@ std::string DefaultWorkDirectory() {
     return WithTrailingSlash(base) + "brisolet-phonebook-" + std::to_string(geteuid());
 }
 
+std::string UserDataDirectory() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') {
+        std::string path = data;
+        while (path.size() > 1 && path.back() == '/') {
+            path.pop_back();
+        }
+        return path;
+    }
+    std::string home;
+    if (const char* fromEnvironment = std::getenv("HOME"); fromEnvironment && fromEnvironment[0] == '/') {
+        home = fromEnvironment;
+    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
+        home = user->pw_dir;
+    }
+    return WithTrailingSlash(home.empty() ? std::string("/") : home) + ".local/share";
+}
+
 bool EnsurePrivateDirectory(const std::string& directory) {
     // Without its trailing slash, so that O_NOFOLLOW sees a link as a link.
     std::string path = directory;
@@ -56,6 +75,19 @@ bool EnsurePrivateDirectory(const std::string& directory) {
     }
     close(fd);
     return ok;
+}
+
+bool EnsurePrivateDirectoryTree(const std::string& path) {
+    if (path.empty() || path.front() != '/') {
+        return false;
+    }
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string above = path.substr(0, slash);
+        if (mkdir(above.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return EnsurePrivateDirectory(path);
 }
 
 std::string WithTrailingSlash(std::string path) {

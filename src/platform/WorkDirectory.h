@@ -9,10 +9,18 @@ namespace platform {
 // unusable) with the user id in its name.
 std::string DefaultWorkDirectory();
 
+// The user's folder for the program's data files: $XDG_DATA_HOME when it names an absolute path, else
+// ~/.local/share (the home directory from $HOME, or the user database without it). No trailing slash.
+std::string UserDataDirectory();
+
 // Creates the directory with mode 0700 if it does not exist. An existing one is accepted only when it is
 // a real directory (not a symbolic link) owned by this user; its mode is then tightened to 0700.
 // Returns false when the directory cannot be used.
 bool EnsurePrivateDirectory(const std::string& path);
+
+// As EnsurePrivateDirectory, after creating each missing directory above it with mode 0700 (as the XDG base
+// directories are made); directories that exist already above it are left as they are.
+bool EnsurePrivateDirectoryTree(const std::string& path);
 
 // The path with exactly one trailing slash, so that file names can be appended directly.
 std::string WithTrailingSlash(std::string path);

@@ -41,6 +41,7 @@ constexpr Item kMenuTexts[] = {
     {Cmd::DataFillReadings, "読みの自動入力(&Y)"},
     {Cmd::Download, "ダウンロード(&D)"},
     {Cmd::Upload, "アップロード(&U)"},
+    {Cmd::RestoreBackup, "バックアップから復元(&R)..."},
     {Cmd::WindowCascade, "重ねて表示(&C)"},
     {Cmd::WindowTile, "並べて表示(&T)"},
     {Cmd::WindowArrange, "アイコンの整列(&A)"},
@@ -102,7 +103,7 @@ QList<CommandTable::Popup> CommandTable::NoDocumentMenu() {
     return {
         {"ファイル(&F)", {Cmd::FileNew, Cmd::FileOpen, 0, Cmd::FileClose, Cmd::AppExit}},
         {"表示(&V)", {Cmd::ViewToolbar, Cmd::ViewStatusBar}},
-        {"通信(&C)", {Cmd::Download, Cmd::Upload}},
+        {"通信(&C)", {Cmd::Download, Cmd::Upload, 0, Cmd::RestoreBackup}},
         {"ヘルプ(&H)", {Cmd::HelpFinder, Cmd::About, 0, Cmd::ManualNoDocument}},
     };
 }
@@ -115,7 +116,7 @@ QList<CommandTable::Popup> CommandTable::DocumentMenu() {
         {"編集(&E)", {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, 0, Cmd::EditFind}},
         {"表示(&V)", {Cmd::ViewToolbar, Cmd::ViewStatusBar, 0, Cmd::KanaOrder, Cmd::NumberOrder}},
         {"データ(&D)", {Cmd::DataAdd, Cmd::DataEdit, Cmd::DataDelete, 0, Cmd::DataFillReadings, 0, Cmd::DataDeleteAll}},
-        {"通信(&C)", {Cmd::Download, Cmd::Upload}},
+        {"通信(&C)", {Cmd::Download, Cmd::Upload, 0, Cmd::RestoreBackup}},
         {"ウィンドウ(&W)", {Cmd::WindowCascade, Cmd::WindowTile, Cmd::WindowArrange}},
         {"ヘルプ(&H)", {Cmd::Manual, Cmd::About}},
     };

@@ -192,6 +192,33 @@ constexpr Entry kStrings[] = {
     {Ids::LinkLockedText, "電話帳ロック中です。ロックを解除して再度行ってください"},
     {Ids::NoAnswerCaption, "端末応答エラー"},
     {Ids::NoAnswerText, "Brisoletの電源を入れ直し、USBケーブルを抜き差しして、\r\n再度実行してください"},
+    // The backups of the terminal's phonebook.
+    {Ids::RestoreCaption, "バックアップから復元"},
+    {Ids::RestoreIntro, "ダウンロードのたびと、アップロードの前に保存した端末の電話帳です (新しい順)。\r\n"
+                        "選んだバックアップは新しい電話帳として開きます。それをアップロードすると、端末の電話帳を"
+                        "元に戻せます。"},
+    {Ids::RestoreNone, "バックアップはまだありません。\r\n\r\nダウンロードのたびと、アップロードの前に、端末の電話帳が"
+                       "ここに保存されます。"},
+    {Ids::RestoreFolder, "保存場所: %1"},
+    {Ids::RestoreKindDownload, "ダウンロード"},
+    {Ids::RestoreKindBeforeUpload, "アップロード前"},
+    {Ids::RestoreUnreadable, "読めません"},
+    {Ids::RestoreFolderFailedText, "バックアップのフォルダを開けませんでした。"},
+    {Ids::BackupCheckBox, "アップロードの前に端末の電話帳をバックアップする"},
+    {Ids::BackupFailedCaption, "バックアップの失敗"},
+    {Ids::BackupDownloadFailedText, "アップロードの前に端末の電話帳をダウンロードできませんでした。\r\n\r\n"
+                                    "アップロードは行っていません。端末の電話帳は変更されていません。"},
+    {Ids::BackupCancelledCaption, "バックアップの中断"},
+    {Ids::BackupCancelledText, "アップロードの前の、端末の電話帳のバックアップを中断しました。\r\n\r\n"
+                               "アップロードは行っていません。端末の電話帳は変更されていません。"},
+    {Ids::BackupNotWrittenText, "端末の電話帳のバックアップを保存できませんでした。\r\n\r\n"
+                                "アップロードはまだ行っていません。端末の電話帳は変更されていません。\r\n"
+                                "バックアップなしでアップロードしますか？"},
+    {Ids::DownloadBackupNotWrittenText, "ダウンロードした端末の電話帳を、バックアップとして保存できませんでした。"},
+    {Ids::UploadIncompleteText, "端末の電話帳は、途中までしか書き込まれていない可能性があります。"},
+    {Ids::UploadIncompleteOpenBackupText, "端末の電話帳は、途中までしか書き込まれていない可能性があります。\r\n\r\n"
+                                          "アップロードの前に保存したバックアップを、新しい電話帳として開きますか？\r\n"
+                                          "(開いた電話帳をアップロードすると、端末の電話帳を元に戻せます。)"},
     // The find bar's notices on the status bar.
     {Ids::FindNotFound, "見つかりません"},
     {Ids::FindWrappedToTop, "リストの先頭から検索しました"},
@@ -244,6 +271,7 @@ constexpr Entry kStrings[] = {
     {Cmd::DataFillReadings, "読みが入力されていないデータの読みを、名前から推定して入力します\n読みの自動入力"},
     {Cmd::Download, "端末から PC にダウンロードします\nダウンロード"},
     {Cmd::Upload, "PC から端末にアップロードします\nアップロード"},
+    {Cmd::RestoreBackup, "保存してある端末の電話帳のバックアップを、新しい電話帳として開きます\nバックアップから復元"},
     {Cmd::CsvImport, "CSV ファイルをリストへインポート\nインポート"},
     {Cmd::ContactImport, "スマートフォン、メールソフト、表計算ソフトの連絡先 (vCard、見出し行のある CSV) を電話帳に"
                          "取り込みます\n連絡先のインポート"},

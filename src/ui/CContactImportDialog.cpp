@@ -21,10 +21,10 @@ namespace {
 
 // The roles in the order the columns' lists offer them.
 constexpr ColumnRole kRoles[] = {
-    ColumnRole::None,          ColumnRole::Name,         ColumnRole::FamilyName,    ColumnRole::GivenName,
-    ColumnRole::Reading,       ColumnRole::ReadingFamily, ColumnRole::ReadingGiven, ColumnRole::Organization,
-    ColumnRole::PhoneMobile,   ColumnRole::PhoneHome,    ColumnRole::PhoneWork,     ColumnRole::PhoneOther,
-    ColumnRole::PhoneFax,      ColumnRole::PhonePager,   ColumnRole::PhoneLabelled, ColumnRole::PhoneLabel,
+    ColumnRole::None,        ColumnRole::Name,          ColumnRole::FamilyName,    ColumnRole::GivenName,
+    ColumnRole::Reading,     ColumnRole::ReadingFamily, ColumnRole::ReadingGiven,  ColumnRole::Organization,
+    ColumnRole::PhoneMobile, ColumnRole::PhoneHome,     ColumnRole::PhoneWork,     ColumnRole::PhoneOther,
+    ColumnRole::PhoneFax,    ColumnRole::PhonePager,    ColumnRole::PhoneLabelled, ColumnRole::PhoneLabel,
     ColumnRole::Group,
 };
 static_assert(std::size(kRoles) == static_cast<std::size_t>(ColumnRole::Count));
@@ -57,9 +57,23 @@ QString FormatText(const ContactSource& source) {
 
 QString CContactImportDialog::RoleText(ColumnRole role) {
     static const char* const kTexts[] = {
-        "(使わない)",       "名前",          "姓",           "名",           "読み",        "読み (姓)",
-        "読み (名)",        "会社名",        "電話 (携帯)",  "電話 (自宅)",  "電話 (勤務先)", "電話 (その他)",
-        "電話 (FAX)",       "電話 (ポケベル)", "電話 (種類は左の列)", "電話の種類", "グループ",
+        "(使わない)",
+        "名前",
+        "姓",
+        "名",
+        "読み",
+        "読み (姓)",
+        "読み (名)",
+        "会社名",
+        "電話 (携帯)",
+        "電話 (自宅)",
+        "電話 (勤務先)",
+        "電話 (その他)",
+        "電話 (FAX)",
+        "電話 (ポケベル)",
+        "電話 (種類は左の列)",
+        "電話の種類",
+        "グループ",
     };
     static_assert(std::size(kTexts) == static_cast<std::size_t>(ColumnRole::Count));
     return QString::fromUtf8(kTexts[static_cast<std::size_t>(role)]);
@@ -153,8 +167,9 @@ void CContactImportDialog::FillMapping(const ContactTable& table) {
         for (int sample = 0; sample < samples; ++sample) {
             const std::string_view cell =
                 table.Cell(static_cast<std::size_t>(sample), static_cast<std::size_t>(column));
-            mapping_->setItem(1 + sample, column,
-                              new QTableWidgetItem(QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()))));
+            mapping_->setItem(
+                1 + sample, column,
+                new QTableWidgetItem(QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()))));
         }
     }
     mapping_->resizeColumnsToContents();
@@ -187,9 +202,11 @@ void CContactImportDialog::ProposeRows() {
 
 void CContactImportDialog::ShowTotals() {
     const ContactImportModel::Totals totals = model_->GetTotals();
-    QString text = StringTable::Text(Ids::ContactTotals).arg(totals.toAdd).arg(totals.withWarnings).arg(totals.notToAdd);
+    QString text =
+        StringTable::Text(Ids::ContactTotals).arg(totals.toAdd).arg(totals.withWarnings).arg(totals.notToAdd);
     if (totals.overLimit > 0) {
-        text += QStringLiteral("\n") + StringTable::Text(Ids::ContactOverLimit).arg(model_->FreeNumbers()).arg(totals.overLimit);
+        text += QStringLiteral("\n") +
+                StringTable::Text(Ids::ContactOverLimit).arg(model_->FreeNumbers()).arg(totals.overLimit);
     }
     if (source_.ContactsNotRead() > 0) {
         text += QStringLiteral("\n") + StringTable::Text(Ids::ContactNotReadDetail).arg(source_.ContactsNotRead());

@@ -16,6 +16,7 @@ class PhonebookList;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class ViewBackupCommands;
 class ViewClipboardCommands;
 class ViewContactCommands;
 class ViewEditCommands;
@@ -26,8 +27,8 @@ class ViewTransferCommands;
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, contacts); the view
-// offers them the operations they share. User-interface thread only.
+// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, backups, contacts); the
+// view offers them the operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
 public:
@@ -109,6 +110,7 @@ public:
     ViewTransferCommands& TransferCommands() { return *transfer_; }
     ViewFindCommands& FindCommands() { return *find_; }
     ViewReadingCommands& ReadingCommands() { return *reading_; }
+    ViewBackupCommands& BackupCommands() { return *backup_; }
     ViewContactCommands& ContactCommands() { return *contacts_; }
     FindBar* GetFindBar() const { return findBar_; }
 
@@ -119,6 +121,8 @@ signals:
     void commandStateChanged();
     // A short notice for the status bar's message pane (the find's); empty clears it.
     void statusNotice(const QString& text);
+    // A backup of the terminal's phonebook is to open as a new, unnamed phonebook (the frame opens it).
+    void backupOpenRequested(const QString& path);
 
 protected:
     void customEvent(QEvent* event) override;
@@ -151,5 +155,6 @@ private:
     std::unique_ptr<ViewTransferCommands> transfer_;
     std::unique_ptr<ViewFindCommands> find_;
     std::unique_ptr<ViewReadingCommands> reading_;
+    std::unique_ptr<ViewBackupCommands> backup_;
     std::unique_ptr<ViewContactCommands> contacts_;
 };

@@ -113,7 +113,7 @@ QVariant ContactImportModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }
-    static const char* const kTitles[ColumnCount] = {"番号",       "名前",       "読み",     "読みの元", "電話番号1",
+    static const char* const kTitles[ColumnCount] = {"番号",      "名前",      "読み",     "読みの元", "電話番号1",
                                                      "電話番号2", "電話番号3", "グループ", "警告"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }

@@ -51,7 +51,7 @@ private:
 
     std::vector<ContactRow> rows_;
     std::vector<bool> checked_;
-    std::vector<int> numbers_; // from ProposedNumbers
+    std::vector<int> numbers_;   // from ProposedNumbers
     std::vector<QString> texts_; // the cells of each row but the number, made once: rows * (ColumnCount - 1)
     std::bitset<kMaxEntries> used_;
     Totals totals_;

@@ -66,9 +66,11 @@ QString EndDetails(const ContactImportModel& model, const ContactAddResult& resu
         }
         QString why = ContactWarningsText(row.warnings);
         if (noRoom.count(index) > 0) {
-            why = StringTable::Text(Ids::ContactNoRoomReason) + (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
+            why =
+                StringTable::Text(Ids::ContactNoRoomReason) + (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
         } else if (!row.passedOver && !row.listed) {
-            why = StringTable::Text(Ids::ContactUncheckedReason) + (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
+            why = StringTable::Text(Ids::ContactUncheckedReason) +
+                  (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
         }
         notAdded += DetailLine(row, why);
     }
@@ -216,8 +218,8 @@ void ViewContactCommands::Export() {
     }
     const QString suggested = QFileInfo(document.GetTitle()).completeBaseName();
     FileDialogService::ExportFilter filter = FileDialogService::ExportFilter::VCard30;
-    const QString path = FileDialogService::GetExportFileName(&view_, StringTable::Text(Ids::ExportFileDialogTitle),
-                                                              suggested, filter);
+    const QString path =
+        FileDialogService::GetExportFileName(&view_, StringTable::Text(Ids::ExportFileDialogTitle), suggested, filter);
     if (path.isEmpty()) {
         return;
     }
@@ -233,5 +235,6 @@ void ViewContactCommands::Export() {
         MessageService::Show(message, &view_);
         return;
     }
-    emit view_.statusNotice(StringTable::Text(Ids::ExportDoneStatus).arg(entries.size()).arg(QFileInfo(path).fileName()));
+    emit view_.statusNotice(
+        StringTable::Text(Ids::ExportDoneStatus).arg(entries.size()).arg(QFileInfo(path).fileName()));
 }

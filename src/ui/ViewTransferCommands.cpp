@@ -13,6 +13,7 @@
 #include "link/LinkResult.h"
 #include "res/ResourceIds.h"
 #include "ui/CUtilityView.h"
+#include "ui/ViewBackupCommands.h"
 #include "ui/ViewReadingCommands.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -145,7 +147,8 @@ void ViewTransferCommands::Upload() {
         MessageService::Ok(Ids::UploadEmptyCaption, Ids::UploadEmptyText, Icon::Warning, &view_);
         return;
     }
-    switch (ConfirmUpload(CountTerminalListing(document.Store()))) {
+    bool backup = true;
+    switch (ConfirmUpload(CountTerminalListing(document.Store()), backup)) {
     case UploadChoice::Cancel:
         return;
     case UploadChoice::FillReadingsFirst:
@@ -166,6 +169,10 @@ void ViewTransferCommands::Upload() {
     if (filled != StoreResult::Ok) {
         ShowStartFailure(LinkResult::ImageNotFilled, CTransferLink::kUpload);
         return;
+    }
+    view_.BackupCommands().UploadBegins();
+    if (backup && !BackUpBeforeUpload()) {
+        return; // the terminal was not touched beyond the backup's download
     }
     Run(CTransferLink::kUpload, image.get());
 }
@@ -190,8 +197,9 @@ MessageService::Message ViewTransferCommands::UploadConfirmation(const TerminalL
     return message;
 }
 
-ViewTransferCommands::UploadChoice ViewTransferCommands::ConfirmUpload(const TerminalListing& listing) {
-    switch (MessageService::Show(UploadConfirmation(listing), &view_)) {
+ViewTransferCommands::UploadChoice ViewTransferCommands::ConfirmUpload(const TerminalListing& listing, bool& backup) {
+    // With the backup check box under the text.
+    switch (view_.BackupCommands().ConfirmUpload(UploadConfirmation(listing), backup)) {
     case MessageService::Answer::Ok:
     case MessageService::Answer::No:
         return UploadChoice::Upload;
@@ -200,6 +208,21 @@ ViewTransferCommands::UploadChoice ViewTransferCommands::ConfirmUpload(const Ter
     default:
         return UploadChoice::Cancel;
     }
+}
+
+bool ViewTransferCommands::BackUpBeforeUpload() {
+    // A download of its own, ended (EndFrame, port closed) before the upload wakes the terminal again: the
+    // terminal takes one transfer per wake-up. Its end is handled in HandleEnd, normally while the progress
+    // dialog still runs; after 中断 the dialog closes at once, the end comes later, and no upload follows.
+    backupStep_ = true;
+    awaitingBackup_ = true;
+    backupKept_ = false;
+    Run(CTransferLink::kDownload, nullptr);
+    awaitingBackup_ = false;
+    if (phase_ == Phase::Idle) {
+        backupStep_ = false; // ended, or never started
+    }
+    return std::exchange(backupKept_, false);
 }
 
 void ViewTransferCommands::Run(int direction, const DeviceImage* upload) {
@@ -225,8 +248,9 @@ void ViewTransferCommands::Run(int direction, const DeviceImage* upload) {
         HandleEnd(end, false);
         return;
     }
-    RunProgressDialog(
-        QString::fromUtf8(direction == CTransferLink::kDownload ? "ダウンロード中..." : "アップロード中..."));
+    RunProgressDialog(QString::fromUtf8(direction != CTransferLink::kDownload ? "アップロード中..."
+                                        : backupStep_ ? "アップロード前のバックアップ中..."
+                                                      : "ダウンロード中..."));
 }
 
 int ViewTransferCommands::Start(int direction, const DeviceImage* upload) {
@@ -349,9 +373,15 @@ void ViewTransferCommands::HandleEnd(const End& end, bool stopped) {
     SetPhase(Phase::Idle);
     emit view_.commandStateChanged();
 
+    if (end.code == CTransferLink::kDownloadEnded && std::exchange(backupStep_, false)) {
+        backupKept_ = view_.BackupCommands().BackupBeforeUploadEnded(end.result, document.Link().Image(),
+                                                                     awaitingBackup_ && !stopped);
+        return;
+    }
     if (end.code == CTransferLink::kDownloadEnded) {
         switch (end.result) {
         case LinkResult::Success: {
+            view_.BackupCommands().KeepDownload(document.Link().Image());
             // The terminal's phonebook replaces the list as one change.
             StoreChange change(document, Cmd::Download);
             const bool loaded =
@@ -383,13 +413,13 @@ void ViewTransferCommands::HandleEnd(const End& end, bool stopped) {
         Restart();
         break;
     case LinkResult::Cancelled:
-        MessageService::Ok(Ids::UploadCancelledCaption, Ids::UploadCancelledText, Icon::Warning, &view_);
+        view_.BackupCommands().ReportUploadEnd(Ids::UploadCancelledCaption, Ids::UploadCancelledText, Icon::Warning);
         break;
     case LinkResult::NoAnswer:
-        MessageService::Ok(Ids::NoAnswerCaption, Ids::NoAnswerText, Icon::Error, &view_);
+        view_.BackupCommands().ReportUploadEnd(Ids::NoAnswerCaption, Ids::NoAnswerText, Icon::Error);
         break;
     default:
-        MessageService::Ok(Ids::UploadFailedCaption, Ids::UploadFailedText, Icon::Error, &view_);
+        view_.BackupCommands().ReportUploadEnd(Ids::UploadFailedCaption, Ids::UploadFailedText, Icon::Error);
         break;
     }
 }

@@ -60,8 +60,11 @@ private:
 
     void Download();
     void Upload();
-    // Asks UploadConfirmation.
-    UploadChoice ConfirmUpload(const TerminalListing& listing);
+    // Asks UploadConfirmation, with the backup's check box (ViewBackupCommands): backup receives its state.
+    UploadChoice ConfirmUpload(const TerminalListing& listing, bool& backup);
+    // The terminal's phonebook downloaded and kept before an upload (ViewBackupCommands): true when the upload
+    // may go on.
+    bool BackUpBeforeUpload();
     // The start, its failure or the progress dialog, for either direction.
     void Run(int direction, const DeviceImage* upload);
     // Keeps the count of the views whose transfer has not been ended.
@@ -84,4 +87,7 @@ private:
     bool stopping_ = false;         // StopLink runs: an end reported meanwhile waits in pendingEnd_
     std::optional<End> pendingEnd_; // an end reported while the link was being started or stopped
     static int notEnded_;           // views of every phonebook whose phase is not Idle
+    bool backupStep_ = false;       // the download running (or whose end is awaited) is the backup before an upload
+    bool awaitingBackup_ = false;   // the upload waits for that download: it was not cancelled
+    bool backupKept_ = false;       // its end said that the upload may go on
 };

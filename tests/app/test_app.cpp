@@ -1,4 +1,5 @@
 #include "support/GuiTest.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include "app/CAboutDlg.h"
@@ -7,7 +8,9 @@
 #include "app/CUtilityApp.h"
 #include "app/CommandLine.h"
 #include "app/InstanceChannel.h"
+#include "data/PhonebookBackups.h"
 #include "data/ReadingGuess.h"
+#include "desktop/DialogService.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "platform/InstanceLock.h"
@@ -25,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -261,6 +265,26 @@ TEST_F(AppTest, DownloadWithoutAPhonebookStartsOneAndDownloadsIntoIt) {
         << "no question for the new phonebook, then its download";
 }
 
+// Without a phonebook, バックアップから復元 still opens a backup: as a new phonebook.
+TEST_F(AppTest, RestoreWithoutAPhonebookOpensTheBackupAsANewOne) {
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.file("data"));
+    ASSERT_TRUE(
+        PhonebookBackups().Keep({PhoneEntry{5, "A", "\xB1", "1", "", "", 1}}, PhonebookBackups::Kind::Download).Ok());
+    ASSERT_TRUE(Start());
+    Frame()->ExecuteCommand(Cmd::FileClose);
+    Flush();
+    ASSERT_EQ(Frame()->ActiveChild(), nullptr);
+    EXPECT_TRUE(Frame()->Action(Cmd::RestoreBackup)->isEnabled());
+    DialogService::QueueHandler([](QDialog& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("openButton"))->click(); // the newest, chosen at first
+    });
+    Frame()->ExecuteCommand(Cmd::RestoreBackup);
+    ASSERT_NE(Frame()->ActiveChild(), nullptr);
+    EXPECT_EQ(Title(Frame()->ActiveChild()), QString::fromUtf8("電話帳2"));
+    EXPECT_TRUE(Frame()->ActiveChild()->Document()->Store().IsNumberUsed(5));
+    EXPECT_TRUE(Frame()->ActiveChild()->Document()->GetPathName().isEmpty());
+}
+
 TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     ASSERT_TRUE(Start());
     Frame()->ExecuteCommand(Cmd::FileClose);
@@ -352,6 +376,8 @@ TEST_F(AppTest, ToolbarStatusTextsAndAccelerators) {
         {Cmd::Manual, "マニュアルを表示します。", nullptr},
         {Cmd::WindowArrange, "ウィンドウの下部にアイコンを整列", "アイコンの整列"},
         {Cmd::CsvImport, "CSV ファイルをリストへインポート", "インポート"},
+        {Cmd::RestoreBackup, "保存してある端末の電話帳のバックアップを、新しい電話帳として開きます",
+         "バックアップから復元"},
     };
     for (const auto& t : texts) {
         EXPECT_EQ(Frame()->Action(t.id)->statusTip(), QString::fromUtf8(t.status)) << t.id;

@@ -1,5 +1,6 @@
 // The built phonebook-cli run as a separate process, as scripts and users run it: exit statuses, signals,
 // a full disk, standard output that cannot be written, and the scratch directories it leaves.
+#include "support/ScopedEnv.h"
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
@@ -265,6 +266,8 @@ protected:
     }
 
     TempDir dir;
+    // The programs keep their backups in the test's folder.
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir.file("data")};
     const std::string tmp = dir.file("tmp");
     ProgramOptions options{tmp, false, ""};
     const std::string book =

@@ -48,8 +48,8 @@ TEST(ContactExport, EachFormatReadBackGivesTheSameEntries) {
 }
 
 TEST(ContactExport, VCard30AsPhonesReadIt) {
-    const std::string bytes = ExportContacts({Entry(7, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678", "09011112222")},
-                                             ContactFormat::VCard30);
+    const std::string bytes =
+        ExportContacts({Entry(7, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678", "09011112222")}, ContactFormat::VCard30);
     EXPECT_EQ(bytes, "BEGIN:VCARD\r\n"
                      "VERSION:3.0\r\n"
                      "N:山田 太郎;;;;\r\n"

@@ -1,7 +1,10 @@
 // phonebook-cli download and upload against the simulated terminal on a pseudo-terminal.
 
+#include "cli/BackupsCommand.h"
 #include "cli/TransferCommands.h"
 #include "data/CDbPhoneCtrl.h"
+#include "data/PhonebookBackups.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestClocks.h"
 #include "termsim/TermSim.h"
@@ -135,6 +138,27 @@ protected:
         return command(args, out, err);
     }
 
+    // The terminal's image holding entries 1 to n, named "Old1", "Old2", ...; the phonebook file they make.
+    std::string TerminalHolds(int n) {
+        CDbPhoneCtrl store(dir.file("old"));
+        for (int k = 1; k <= n; ++k) {
+            store.AddEntry({k, "Old" + std::to_string(k), "\xB1", "0300000000", "", "", 1});
+        }
+        auto image = std::make_unique<DeviceImage>();
+        EXPECT_EQ(store.WriteDeviceImage(*image), 0);
+        WriteFileBytes(dir.file("pdata.bin"), std::string(image->begin(), image->end()));
+        std::string bytes;
+        EXPECT_EQ(store.SaveCsv(bytes, true), 0);
+        return bytes;
+    }
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> paths;
+        for (const auto& backup : PhonebookBackups().List()) {
+            paths.push_back(backup.path);
+        }
+        return paths;
+    }
+
     // Runs the command and sends it the signal once its standard error says so (when): its status. sent
     // tells whether that moment came; stopErr holds what it said.
     int RunStoppedWhen(Command command, std::vector<std::string> args, int signal,
@@ -162,6 +186,8 @@ protected:
     ScaledClock fast{4};
     ScopedClock scopedClock{fast};
     TempDir dir;
+    // Backups go to the test's own folder.
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir.file("data")};
     std::unique_ptr<TermSim> sim;
     std::ostringstream out;
     std::ostringstream err;
@@ -264,7 +290,8 @@ TEST_F(TransferCommands, AStopBeforeDataMovesSendsNothingButTheEndFrame) {
 TEST_F(TransferCommands, AnUploadWhoseLastFrameIsRefusedFailsWithoutARestart) {
     StartTerminal({.refuseFrame = 118, .splitFrame = 117});
     WritePhonebook("in.csv");
-    EXPECT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("in.csv")}), 1);
+    // Without the backup, whose download would meet the refusal first.
+    EXPECT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), "--no-backup", dir.file("in.csv")}), 1);
     EXPECT_NE(err.str().find("refused"), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
     sim->Stop();
@@ -283,7 +310,7 @@ TEST_F(TransferCommands, AStopSignalDuringTheRestartLetsItFinish) {
     ASSERT_TRUE(sent) << stopErr->Text();
     EXPECT_EQ(r, 1);
     EXPECT_NE(stopErr->Text().find("the terminal was restarted first"), std::string::npos) << stopErr->Text();
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str().find("uploaded"), std::string::npos) << out.str();
     ExpectThePortIsFree(sim->DevicePath(), "after the restart");
 }
 
@@ -292,7 +319,7 @@ TEST_F(TransferCommands, AStopSignalDuringTheRestartLetsItFinish) {
 TEST_F(TransferCommands, UploadCountsTheEntriesSentAndThoseTheTerminalWillShow) {
     StartTerminal({});
     WriteFileBytes(dir.file("gap.csv"), "0001,a,\xB1\r\n0002,b\r\n0003,c,\xB3\r\n");
-    ASSERT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("gap.csv")}), 0) << err.str();
+    ASSERT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), "--no-backup", dir.file("gap.csv")}), 0) << err.str();
     EXPECT_EQ(out.str(), "uploaded 3 entries from " + dir.file("gap.csv") + "; the terminal will show 1 of them\n");
     EXPECT_NE(err.str().find("entry 0002 has no reading"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("2 of the 3 entries will not show"), std::string::npos) << err.str();
@@ -302,10 +329,110 @@ TEST_F(TransferCommands, BadInputIsRefusedBeforeThePortIsTouched) {
     EXPECT_EQ(Run(RunDownloadCommand, {}), 2);
     EXPECT_EQ(Run(RunDownloadCommand, {"--port"}), 2);
     EXPECT_EQ(Run(RunUploadCommand, {"a.csv", "b.csv"}), 2);
+    EXPECT_EQ(Run(RunDownloadCommand, {"--no-backup", "out.csv"}), 2) << "only an upload takes a backup first";
     EXPECT_EQ(Run(RunUploadCommand, {"--port", "/dev/null", dir.file("missing.csv")}), 1);
     WriteFileBytes(dir.file("empty.csv"), "");
     EXPECT_EQ(Run(RunUploadCommand, {"--port", "/dev/null", dir.file("empty.csv")}), 1);
     EXPECT_NE(err.str().find("no entries"), std::string::npos) << err.str();
+}
+
+// An upload first downloads the terminal's phonebook, on a transfer of its own, and keeps it: the backup holds
+// exactly what the terminal held, and its path is printed before the upload begins.
+TEST_F(TransferCommands, UploadKeepsTheTerminalsPhonebookFirst) {
+    const std::string before = TerminalHolds(5);
+    StartTerminal({});
+    WritePhonebook("in.csv");
+    ASSERT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("in.csv")}), 0) << err.str();
+    const std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].find(dir.file("data/brisolet-phonebook/backups/")), 0u) << kept[0];
+    EXPECT_NE(kept[0].find("-before-upload.csv"), std::string::npos) << kept[0];
+    EXPECT_EQ(ReadFileBytes(kept[0]), before);
+    EXPECT_EQ(out.str(), "backup: " + kept[0] + "\nuploaded 3 entries from " + dir.file("in.csv") + "\n");
+    sim->Stop();
+    std::vector<std::string> session = sim->Session();
+    const auto put = std::find(session.begin(), session.end(), "PUT_FILE");
+    ASSERT_NE(put, session.end());
+    std::vector<std::string> backupPart(session.begin(), std::find(session.begin(), session.end(), "END") + 1);
+    EXPECT_EQ(backupPart.front(), "AT");
+    EXPECT_EQ(backupPart[4], "GET_FILE");
+    EXPECT_EQ(std::count(session.begin(), session.end(), "END"), 2) << "two transfers, each ended";
+    EXPECT_EQ(std::count(session.begin(), session.end(), "DEL"), 2);
+    EXPECT_EQ(sim->Violations(), std::vector<std::string>{});
+
+    // --no-backup uploads at once.
+    StartTerminal({});
+    ASSERT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), "--no-backup", dir.file("in.csv")}), 0) << err.str();
+    sim->Stop();
+    session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "GET_FILE"), 0);
+    EXPECT_EQ(Kept().size(), 1u);
+}
+
+// A backup that cannot be had stops the upload before anything that erases: the terminal receives one
+// preparation (the backup's), no second DEL and no PUT_FILE.
+TEST_F(TransferCommands, WithoutItsBackupNothingIsUploaded) {
+    struct {
+        const char* what;
+        TermSimOptions options;
+        bool folderBlocked;
+        const char* words;
+    } cases[] = {
+        {"the backup's download fails", {.corruptFrame = 4}, false, "upload failed"},
+        {"the backups folder cannot be made", {}, true, "could not be kept as a backup"},
+    };
+    for (const auto& c : cases) {
+        TerminalHolds(2);
+        StartTerminal(c.options);
+        WritePhonebook("in.csv");
+        WriteFileBytes(dir.file("blocked"), "a file where a folder would be");
+        ScopedEnv blocked("XDG_DATA_HOME", c.folderBlocked ? dir.file("blocked") : dir.file("data"));
+        EXPECT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), dir.file("in.csv")}), 1) << c.what;
+        EXPECT_NE(err.str().find(c.words), std::string::npos) << c.what << ": " << err.str();
+        EXPECT_NE(err.str().find("nothing was sent to"), std::string::npos) << c.what << ": " << err.str();
+        EXPECT_EQ(out.str(), "") << c.what;
+        ExpectThePortIsFree(sim->DevicePath(), c.what);
+        sim->Stop();
+        const auto session = sim->Session();
+        EXPECT_EQ(std::count(session.begin(), session.end(), "AT"), 1) << c.what << ": no second preparation";
+        EXPECT_EQ(std::count(session.begin(), session.end(), "DEL"), 1) << c.what;
+        EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 0) << c.what;
+        EXPECT_EQ(session.back(), "END") << c.what;
+    }
+}
+
+// A download keeps its phonebook too, and `backups` lists what is kept, newest first.
+TEST_F(TransferCommands, DownloadKeepsABackupAndBackupsListsThem) {
+    EXPECT_EQ(Run(RunBackupsCommand, {}), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("no backups in " + dir.file("data/brisolet-phonebook/backups")), std::string::npos)
+        << err.str();
+
+    const std::string held = TerminalHolds(3);
+    StartTerminal({});
+    ASSERT_EQ(Run(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")}), 0) << err.str();
+    ASSERT_EQ(Kept().size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Kept()[0]), held);
+    EXPECT_NE(Kept()[0].find("-download.csv"), std::string::npos);
+    EXPECT_EQ(out.str(), "downloaded 3 entries to " + dir.file("out.csv") + "\nbackup: " + Kept()[0] + "\n");
+
+    const std::time_t moment = 4102444800; // 2100-01-01 00:00:00 UTC: newer than the download's
+    PhonebookBackups().Keep({{1, "A", "\xB1", "1", "", "", 1}}, PhonebookBackups::Kind::BeforeUpload, moment);
+    ASSERT_EQ(Run(RunBackupsCommand, {}), 0) << err.str();
+    const std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 2u);
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    std::istringstream lines(out.str());
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first, kept[0] + "\t" + when + "\tbefore-upload\t1 entry") << "the newest first";
+    EXPECT_EQ(second.rfind(kept[1] + "\t", 0), 0u) << second;
+    EXPECT_TRUE(second.ends_with("\tdownload\t3 entries")) << second;
 }
 
 } // namespace

@@ -187,4 +187,28 @@ TEST_F(WriteFileAtomicallyTest, LeavesReadOnlyFilesAndFoldersAlone) {
     EXPECT_EQ(Names(dir), (std::set<std::string>{"locked.csv", "ro"}));
 }
 
+// A backup is made under a new name only: what has the name stays as it is, and no temporary file is left.
+TEST(CreateFileAtomically, MakesANewFileAndNeverReplacesOne) {
+    TempDir dir;
+    std::string error;
+    const mode_t old = umask(022);
+    EXPECT_EQ(platform::CreateFileAtomically(dir.file("a.csv"), "first", 0600, error), platform::CreateStatus::Created);
+    umask(old);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ReadFileBytes(dir.file("a.csv")), "first");
+    EXPECT_EQ(Mode(dir.file("a.csv")), 0600u);
+
+    EXPECT_EQ(platform::CreateFileAtomically(dir.file("a.csv"), "second", 0600, error), platform::CreateStatus::Exists);
+    EXPECT_EQ(ReadFileBytes(dir.file("a.csv")), "first");
+    fs::create_symlink("nowhere", dir.file("link.csv"));
+    EXPECT_EQ(platform::CreateFileAtomically(dir.file("link.csv"), "x", 0600, error), platform::CreateStatus::Exists)
+        << "a dangling link holds its name too";
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.csv", "link.csv"}));
+
+    EXPECT_EQ(platform::CreateFileAtomically(dir.file("missing/b.csv"), "x", 0600, error),
+              platform::CreateStatus::Failed);
+    EXPECT_NE(error.find(dir.file("missing/b.csv")), std::string::npos) << error;
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.csv", "link.csv"}));
+}
+
 } // namespace

@@ -50,4 +50,49 @@ TEST(DefaultWorkDirectory, FallsBackToTheTemporaryDirectoryWhenTheRuntimeDirecto
     }
 }
 
+// Backups and other data go where the XDG base directories put them: $XDG_DATA_HOME when it is absolute, else
+// ~/.local/share.
+TEST(UserDataDirectory, FollowsXdgDataHomeElseTheHomeDirectory) {
+    struct {
+        std::optional<std::string> dataHome;
+        std::optional<std::string> home;
+        std::string expected;
+    } cases[] = {
+        {"/data/home", "/home/u", "/data/home"},
+        {"/data/home/", "/home/u", "/data/home"},
+        {"relative/data", "/home/u", "/home/u/.local/share"},
+        {"", "/home/u", "/home/u/.local/share"},
+        {std::nullopt, "/home/u/", "/home/u/.local/share"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv data("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(platform::UserDataDirectory(), c.expected) << "XDG_DATA_HOME=" << c.dataHome.value_or("(unset)");
+    }
+}
+
+// The folders that are missing on the way are made 0700; those that are there keep their modes; the last one
+// becomes private whatever it was.
+TEST(EnsurePrivateDirectoryTree, MakesTheMissingFoldersPrivate) {
+    TempDir dir;
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    chmod(dir.path().c_str(), 0755);
+    ASSERT_TRUE(platform::EnsurePrivateDirectoryTree(dir.file("share/app/backups")));
+    EXPECT_EQ(mode(dir.path()), 0755u);
+    EXPECT_EQ(mode(dir.file("share")), 0700u);
+    EXPECT_EQ(mode(dir.file("share/app")), 0700u);
+    EXPECT_EQ(mode(dir.file("share/app/backups")), 0700u);
+    chmod(dir.file("share/app/backups").c_str(), 0755);
+    ASSERT_TRUE(platform::EnsurePrivateDirectoryTree(dir.file("share/app/backups/")));
+    EXPECT_EQ(mode(dir.file("share/app/backups")), 0700u);
+
+    WriteFileBytes(dir.file("file"), "x");
+    EXPECT_FALSE(platform::EnsurePrivateDirectoryTree(dir.file("file/backups"))) << "a file on the way";
+    EXPECT_FALSE(platform::EnsurePrivateDirectoryTree("relative/backups"));
+}
+
 } // namespace

@@ -3,17 +3,21 @@
 // a transfer when its phonebook closes. The link's pauses run on a faster clock; the line keeps its pace.
 #include "support/GuiTest.h"
 #include "support/ProcessState.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestClocks.h"
 
 #include "data/CDbPhoneCtrl.h"
 #include "data/KanaRows.h"
+#include "data/PhonebookBackups.h"
 #include "desktop/DialogService.h"
+#include "desktop/ProgramSettings.h"
 #include "document/CUtilityDoc.h"
 #include "document/TransferEvent.h"
 #include "link/CTransferLink.h"
 #include "link/LinkResult.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "termsim/TermSim.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CUtilityView.h"
@@ -24,9 +28,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -66,6 +72,11 @@ Names WholeSession(bool download) {
 
 class TransferTest : public GuiTest {
 protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        // The settings as on the first run: the backup box ticked.
+        QSettings(QStringLiteral("brisolet-phonebook"), QStringLiteral("phonebook")).clear();
+    }
     void TearDown() override {
         view.reset(); // the view goes first, as its window does
         document.reset();
@@ -127,6 +138,7 @@ protected:
             QTimer::singleShot(120000, &loop, &QEventLoop::quit); // a transfer that never ends fails the test
             loop.exec();
             captionSeen = progress.windowTitle();
+            captionsSeen.push_back(captionSeen);
             percentAtClose = progress.PercentText();
         });
     }
@@ -143,16 +155,36 @@ protected:
     }
     // No thread of the link left: only the simulator's.
     void ExpectNoLinkThread() { EXPECT_EQ(ThreadCount(), threads_ + (sim ? 1 : 0)); }
+    // After a 中断 the dialog closes at once; the end comes after the current frame.
+    void WaitUntilIdle() {
+        QElapsedTimer waited;
+        waited.start();
+        while (!Transfer().Idle() && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+    // The backups kept in the test's own folder, newest first.
+    std::vector<PhonebookBackups::Backup> Kept() const { return PhonebookBackups().List(); }
+    // The phonebook file of the entries, as Save writes it.
+    std::string SavedAs(const std::vector<PhoneEntry>& entries) {
+        CDbPhoneCtrl store(dir.file("saved"));
+        EXPECT_EQ(store.AddEntries(entries), 0);
+        std::string bytes;
+        EXPECT_EQ(store.SaveCsv(bytes, true), 0);
+        return bytes;
+    }
 
     ScaledClock fast{3}; // a third of the pauses and time-outs: an answer still has a second to come
     ScopedClock scoped{fast};
     TempDir dir;
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir.file("data")}; // the backups this test keeps
     std::unique_ptr<TermSim> sim;
     std::unique_ptr<CUtilityDoc> document;
     std::unique_ptr<CUtilityView> view;
     int threads_ = 0;
     int maxPosition = 0;
     QString captionSeen;
+    QStringList captionsSeen;
     QString percentAtClose;
 };
 
@@ -183,6 +215,11 @@ TEST_F(TransferTest, ADownloadReplacesTheListAndMarksThePhonebookModified) {
     EXPECT_EQ(sim->Violations(), Names{});
     ExpectPortFree();
     ExpectNoLinkThread();
+    // The terminal's phonebook is kept as a backup too.
+    const auto kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].kind, PhonebookBackups::Kind::Download);
+    EXPECT_EQ(ReadFileBytes(kept[0].path), SavedAs(entries));
 }
 
 // Between the wake-up and the progress dialog the terminal is asked for its phonebook and the file service is
@@ -245,7 +282,7 @@ TEST_F(TransferTest, AnUploadRestartsTheTerminalOnceTheMessageIsClosed) {
     }
     auto expected = std::make_unique<DeviceImage>();
     ASSERT_EQ(document->Store().WriteDeviceImage(*expected), 0);
-    MessageService::QueueAnswer(Answer::Ok); // the upload's question
+    MessageService::QueueAnswer(Answer::Ok, false); // the upload's question, without the backup
     QueueProgress();
     view->OnCommand(Cmd::Upload);
 
@@ -270,11 +307,15 @@ TEST_F(TransferTest, AnUploadWhoseLastFrameIsRefusedFailsAndNothingRestartsTheTe
     options.refuseFrame = 118;
     Start(options);
     document->Store().AddEntry(Entry(1, "\xB1"));
-    MessageService::QueueAnswer(Answer::Ok);
+    MessageService::QueueAnswer(Answer::Ok, false); // without the backup, whose download would meet the refusal
     QueueProgress();
     view->OnCommand(Cmd::Upload);
+    // The terminal may be half-written; with no backup there is none to offer.
     EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
-                                {Ids::UploadFailedCaption, Ids::UploadFailedText}}));
+                                {Ids::UploadFailedCaption, Ids::UploadIncompleteText}}));
+    EXPECT_EQ(LastMessage().buttons, MessageService::Buttons::Ok);
+    EXPECT_TRUE(LastMessage().text.startsWith(StringTable::Text(Ids::UploadFailedText)))
+        << LastMessage().text.toStdString();
     EXPECT_EQ(sim->Session(), WholeSession(false)) << "no restart after the failure";
     EXPECT_EQ(sim->Violations(), Names{});
     ExpectPortFree();
@@ -284,16 +325,12 @@ TEST_F(TransferTest, AnUploadWhoseLastFrameIsRefusedFailsAndNothingRestartsTheTe
 TEST_F(TransferTest, CancellingAnUploadBeforeItsAnnouncementAnnouncesNothing) {
     Start({});
     document->Store().AddEntry(Entry(1, "\xB1"));
-    MessageService::QueueAnswer(Answer::Ok);
+    MessageService::QueueAnswer(Answer::Ok, false);
     QueueProgress(0); // 中断 as soon as the dialog shows, in the pause before the announcement
     view->OnCommand(Cmd::Upload);
-    QElapsedTimer waited;
-    waited.start();
-    while (!Transfer().Idle() && waited.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    WaitUntilIdle();
     EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
-                                {Ids::UploadCancelledCaption, Ids::UploadCancelledText}}));
+                                {Ids::UploadCancelledCaption, Ids::UploadIncompleteText}}));
     EXPECT_EQ(sim->Session(), (Names{"AT", "AT*S", "FT_START", "DEL", "END"}));
     ExpectPortFree();
     ExpectNoLinkThread();
@@ -306,7 +343,7 @@ TEST_F(TransferTest, TheUploadWarnsOfEntriesWithoutAReadingAsTheTerminalWillList
     for (int n = 1; n <= 10; ++n) {
         document->Store().AddEntry(Entry(n, n == 3 || n == 7 ? "" : "\xB1"));
     }
-    MessageService::QueueAnswer(Answer::No); // upload as it is
+    MessageService::QueueAnswer(Answer::No, false); // upload as it is (without the backup)
     QueueProgress();
     view->OnCommand(Cmd::Upload);
 
@@ -315,6 +352,7 @@ TEST_F(TransferTest, TheUploadWarnsOfEntriesWithoutAReadingAsTheTerminalWillList
     const MessageService::Shown& asked = MessageService::ShownMessages()[0];
     EXPECT_EQ(asked.buttons, MessageService::Buttons::YesNoCancel);
     EXPECT_EQ(asked.defaultButton, Answer::Cancel);
+    EXPECT_EQ(asked.checkBox, StringTable::Text(Ids::BackupCheckBox)) << "the backup's check box there too";
     EXPECT_TRUE(asked.text.contains(QString::fromUtf8("読みが入力されていないデータが 2 件")))
         << asked.text.toStdString();
     EXPECT_TRUE(asked.text.contains(QString::fromUtf8("(メモリ番号 0003)"))) << asked.text.toStdString();
@@ -340,7 +378,7 @@ TEST_F(TransferTest, YesFillsTheReadingsFirstAndCancelInEitherStepSendsNothing) 
     EXPECT_TRUE(sim->Session().empty()) << "the port was not touched";
     EXPECT_EQ(Entries(*document)[1].reading, "");
 
-    MessageService::QueueAnswer(Answer::Yes);
+    MessageService::QueueAnswer(Answer::Yes, false); // without the backup
     DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
     QueueProgress();
     view->OnCommand(Cmd::Upload);
@@ -373,6 +411,7 @@ TEST_F(TransferTest, CancellingADownloadLeavesTheListAsItWas) {
     EXPECT_EQ(LastMessage().icon, Icon::Warning);
     EXPECT_EQ(Entries(*document), (std::vector<PhoneEntry>{Entry(9, "\xB6", "mine")}));
     EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(Kept().empty()) << "no backup of a part";
     EXPECT_EQ(sim->Session().back(), "END");
     ExpectPortFree();
     ExpectNoLinkThread();
@@ -532,6 +571,183 @@ TEST_F(TransferTest, AViewClosedDuringATransferLeavesNoThreadAndThePortClosed) {
     EXPECT_EQ(sim->Session().back(), "END");
     ExpectPortFree();
     ExpectNoLinkThread();
+}
+
+// With the box ticked (as it is at first), the upload downloads the terminal's phonebook first, on a
+// transfer of its own under its own caption, keeps it, and only then uploads.
+TEST_F(TransferTest, AnUploadFirstKeepsTheTerminalsPhonebook) {
+    const std::vector<PhoneEntry> before = {Entry(1, "\xB1", "A"), Entry(2, "\xB2", "B"), Entry(3, "\xB3", "C")};
+    Start({}, before);
+    for (int n : {2, 5, 9}) {
+        document->Store().AddEntry(Entry(n, "\xB6"));
+    }
+    auto expected = std::make_unique<DeviceImage>();
+    ASSERT_EQ(document->Store().WriteDeviceImage(*expected), 0);
+    MessageService::QueueAnswer(Answer::Ok);
+    QueueProgress();
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::UploadDoneCaption, Ids::UploadDoneText}}));
+    const MessageService::Shown& confirmation = MessageService::ShownMessages()[0];
+    EXPECT_EQ(confirmation.checkBox, QString::fromUtf8("アップロードの前に端末の電話帳をバックアップする"));
+    EXPECT_TRUE(confirmation.checked) << "on at first";
+    EXPECT_EQ(captionsSeen, (QStringList{QString::fromUtf8("アップロード前のバックアップ中..."),
+                                         QString::fromUtf8("アップロード中...")}));
+    const auto kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].kind, PhonebookBackups::Kind::BeforeUpload);
+    EXPECT_EQ(ReadFileBytes(kept[0].path), SavedAs(before)) << "what the terminal held";
+    Names session = WholeSession(true);
+    const Names upload = WholeSession(false);
+    session.insert(session.end(), upload.begin(), upload.end());
+    session.insert(session.end(), {"AT", "!!restart"});
+    EXPECT_EQ(sim->Session(), session);
+    EXPECT_EQ(sim->Violations(), Names{});
+    EXPECT_TRUE(ProgramSettings::BackupBeforeUpload());
+    ExpectPortFree();
+    ExpectNoLinkThread();
+    sim->Stop();
+    EXPECT_EQ(sim->Image(), std::vector<std::uint8_t>(expected->begin(), expected->end()));
+}
+
+// A backup that cannot be had stops the upload before anything that erases: the terminal gets one preparation
+// (the backup's download), no second DEL and no PUT_FILE, and keeps its phonebook.
+TEST_F(TransferTest, WithoutItsBackupTheUploadLeavesTheTerminalUntouched) {
+    struct Case {
+        const char* what;
+        TermSimOptions options;
+        int cancelAt;       // 中断 during the backup's download
+        bool folderBlocked; // the backups folder cannot be made
+        Ids2 messages;
+    };
+    TermSimOptions corrupt;
+    corrupt.corruptFrame = 4;
+    const Ids2 confirm = {{Ids::UploadConfirmCaption, Ids::UploadConfirmText}};
+    auto then = [&](int caption, int text) {
+        Ids2 ids = confirm;
+        ids.emplace_back(caption, text);
+        return ids;
+    };
+    const Case cases[] = {
+        {"the backup's download fails", corrupt, -1, false,
+         then(Ids::BackupFailedCaption, Ids::BackupDownloadFailedText)},
+        {"the backup's download is cancelled",
+         {},
+         20 * 1024,
+         false,
+         then(Ids::BackupCancelledCaption, Ids::BackupCancelledText)},
+        {"the backup cannot be written, and the user does not go on",
+         {},
+         -1,
+         true,
+         then(Ids::BackupFailedCaption, Ids::BackupNotWrittenText)},
+    };
+    const std::vector<PhoneEntry> held = {Entry(1, "\xB1", "A"), Entry(2, "\xB2", "B")};
+    for (const Case& c : cases) {
+        MessageService::ClearShown();
+        Start(c.options, held);
+        const std::string image = ReadFileBytes(dir.file("pdata.bin"));
+        document->Store().AddEntry(Entry(7, "\xB6", "new"));
+        WriteFileBytes(dir.file("blocked"), "a file where the folder would be");
+        ScopedEnv blocked("XDG_DATA_HOME", c.folderBlocked ? dir.file("blocked") : dir.file("data"));
+        MessageService::QueueAnswer(Answer::Ok);
+        QueueProgress(c.cancelAt);
+        view->OnCommand(Cmd::Upload);
+        WaitUntilIdle();
+        EXPECT_EQ(Messages(), c.messages) << c.what;
+        if (c.folderBlocked) {
+            EXPECT_EQ(LastMessage().buttons, MessageService::Buttons::YesNo) << c.what;
+            EXPECT_EQ(LastMessage().defaultButton, Answer::No) << c.what;
+            EXPECT_TRUE(LastMessage().detail.contains(QString::fromStdString(dir.file("blocked")))) << c.what;
+        }
+        EXPECT_EQ(DialogService::PendingHandlers(), 0u) << c.what << ": no progress dialog for an upload";
+        ExpectPortFree();
+        ExpectNoLinkThread();
+        sim->Stop();
+        const Names session = sim->Session();
+        EXPECT_EQ(std::count(session.begin(), session.end(), "AT"), 1) << c.what << ": no second preparation";
+        EXPECT_EQ(std::count(session.begin(), session.end(), "DEL"), 1) << c.what;
+        EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 0) << c.what;
+        EXPECT_EQ(session.back(), "END") << c.what;
+        EXPECT_TRUE(ReadFileBytes(dir.file("pdata.bin")) == image) << c.what << ": the terminal keeps its phonebook";
+        view.reset();
+        document.reset();
+    }
+}
+
+// A backup that cannot be written is reported; the user may then upload without one.
+TEST_F(TransferTest, TheUserMayUploadWithoutABackupThatCannotBeWritten) {
+    Start({}, {Entry(1, "\xB1", "A")});
+    document->Store().AddEntry(Entry(4, "\xB6"));
+    WriteFileBytes(dir.file("blocked"), "a file where the folder would be");
+    ScopedEnv blocked("XDG_DATA_HOME", dir.file("blocked"));
+    MessageService::QueueAnswer(Answer::Ok);
+    MessageService::QueueAnswer(Answer::Yes); // upload without a backup
+    QueueProgress();
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::BackupFailedCaption, Ids::BackupNotWrittenText},
+                                {Ids::UploadDoneCaption, Ids::UploadDoneText}}));
+    const Names session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 1);
+    ExpectPortFree();
+}
+
+// An upload cancelled part-way may leave the terminal half-written: the message says so and offers the backup
+// taken before it, which はい opens as a new phonebook.
+TEST_F(TransferTest, ACancelledUploadOffersTheBackupTakenBeforeIt) {
+    Start({}, {Entry(1, "\xB1", "A"), Entry(2, "\xB2", "B")});
+    document->Store().AddEntry(Entry(4, "\xB6"));
+    QStringList opened;
+    QObject::connect(view.get(), &CUtilityView::backupOpenRequested, [&](const QString& path) { opened << path; });
+    MessageService::QueueAnswer(Answer::Ok);
+    MessageService::QueueAnswer(Answer::Yes); // open the backup
+    QueueProgress();
+    QueueProgress(30 * 1024); // 中断 once the upload's data moves
+    view->OnCommand(Cmd::Upload);
+    WaitUntilIdle();
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::UploadCancelledCaption, Ids::UploadIncompleteOpenBackupText}}));
+    EXPECT_EQ(LastMessage().icon, Icon::Warning);
+    EXPECT_EQ(LastMessage().buttons, MessageService::Buttons::YesNo);
+    EXPECT_TRUE(LastMessage().text.startsWith(StringTable::Text(Ids::UploadCancelledText)))
+        << LastMessage().text.toStdString();
+    const auto kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(kept[0].path)});
+    const Names session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 1);
+    EXPECT_EQ(session.back(), "END");
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
+// The check box keeps what the user last chose, in the program's settings (here the test's own folder).
+TEST_F(TransferTest, TheBackupChoiceIsRemembered) {
+    EXPECT_FALSE(QSettings(QStringLiteral("brisolet-phonebook"), QStringLiteral("phonebook"))
+                     .fileName()
+                     .startsWith(QDir::homePath() + QStringLiteral("/.config")))
+        << "tests never touch the user's settings";
+    Start({});
+    document->Store().AddEntry(Entry(1, "\xB1"));
+    ProgramSettings::SetBackupBeforeUpload(true);
+    MessageService::QueueAnswer(Answer::Cancel, false); // cleared, then cancelled: not remembered
+    view->OnCommand(Cmd::Upload);
+    EXPECT_TRUE(ProgramSettings::BackupBeforeUpload());
+    MessageService::QueueAnswer(Answer::Ok, false);
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+    EXPECT_FALSE(ProgramSettings::BackupBeforeUpload());
+    EXPECT_TRUE(Kept().empty());
+    MessageService::ClearShown();
+    MessageService::QueueAnswer(Answer::Cancel);
+    view->OnCommand(Cmd::Upload);
+    ASSERT_EQ(MessageService::ShownMessages().size(), 1u);
+    EXPECT_FALSE(MessageService::ShownMessages()[0].checked) << "shown as last left";
+    ProgramSettings::SetBackupBeforeUpload(true);
 }
 
 TEST(ProgressDialog, ShowsThePercentOfTheImage) {

@@ -1,0 +1,13 @@
+#pragma once
+
+// The program's settings, kept between runs with QSettings in the user's configuration folder
+// ($XDG_CONFIG_HOME/brisolet-phonebook/phonebook.conf, ~/.config/... without it). Tests keep them in a folder of
+// their own (QSettings::setPath). User-interface thread only.
+namespace ProgramSettings {
+
+// Whether an upload first downloads the terminal's phonebook and keeps it as a backup: the check box of the
+// upload's confirmation, on until the user clears it.
+bool BackupBeforeUpload();
+void SetBackupBeforeUpload(bool on);
+
+} // namespace ProgramSettings

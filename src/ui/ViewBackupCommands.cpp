@@ -1,0 +1,130 @@
+#include "ui/ViewBackupCommands.h"
+
+#include "data/PhonebookBackups.h"
+#include "desktop/BlockingWork.h"
+#include "desktop/ProgramSettings.h"
+#include "link/LinkResult.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+#include "ui/CRestoreBackupDialog.h"
+#include "ui/CUtilityView.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+using Answer = MessageService::Answer;
+using Icon = MessageService::Icon;
+
+// Writes the backup off the user-interface thread: its fsyncs can take a while on a slow disk, and the windows
+// keep painting meanwhile (the user's input is held until it is done).
+PhonebookBackups::Kept Keep(const DeviceImage& image, PhonebookBackups::Kind kind) {
+    const std::vector<PhoneEntry> entries = DeviceImageEntries(image);
+    PhonebookBackups::Kept kept;
+    BlockingWork::Run([&] { kept = PhonebookBackups().Keep(entries, kind); });
+    return kept;
+}
+
+MessageService::Message Message(int captionId, int textId, Icon icon) {
+    MessageService::Message message;
+    message.captionId = captionId;
+    message.textId = textId;
+    message.icon = icon;
+    return message;
+}
+
+} // namespace
+
+ViewBackupCommands::ViewBackupCommands(CUtilityView& view) : view_(view) {}
+
+bool ViewBackupCommands::OnCommand(int commandId) {
+    if (commandId != Cmd::RestoreBackup) {
+        return false;
+    }
+    const QString path = CRestoreBackupDialog::Choose(&view_);
+    if (!path.isEmpty()) {
+        OpenBackup(path);
+    }
+    return true;
+}
+
+MessageService::Message ViewBackupCommands::WithBackupCheckBox(MessageService::Message confirmation, bool checked) {
+    confirmation.checkBox = StringTable::Text(Ids::BackupCheckBox);
+    confirmation.checked = checked;
+    return confirmation;
+}
+
+Answer ViewBackupCommands::ConfirmUpload(MessageService::Message confirmation, bool& backup) {
+    confirmation = WithBackupCheckBox(std::move(confirmation), ProgramSettings::BackupBeforeUpload());
+    bool ticked = confirmation.checked;
+    const Answer answer = MessageService::Show(confirmation, &view_, &ticked);
+    if (answer != Answer::Cancel) {
+        backup = ticked;
+        if (ticked != confirmation.checked) {
+            ProgramSettings::SetBackupBeforeUpload(ticked);
+        }
+    }
+    return answer;
+}
+
+void ViewBackupCommands::KeepDownload(const DeviceImage& image) {
+    const PhonebookBackups::Kept kept = Keep(image, PhonebookBackups::Kind::Download);
+    if (!kept.Ok()) {
+        MessageService::Message message =
+            Message(Ids::BackupFailedCaption, Ids::DownloadBackupNotWrittenText, Icon::Warning);
+        message.detail = QString::fromLocal8Bit(kept.error.c_str());
+        MessageService::Show(message, &view_);
+    }
+}
+
+bool ViewBackupCommands::BackupBeforeUploadEnded(int result, const DeviceImage& image, bool uploadWaits) {
+    const MessageService::Message cancelled =
+        Message(Ids::BackupCancelledCaption, Ids::BackupCancelledText, Icon::Warning);
+    switch (result) {
+    case LinkResult::Success: {
+        const PhonebookBackups::Kept kept = Keep(image, PhonebookBackups::Kind::BeforeUpload);
+        if (!uploadWaits) {
+            MessageService::Show(cancelled, &view_); // the terminal's phonebook came all the same: kept if it could be
+            return false;
+        }
+        if (kept.Ok()) {
+            beforeUpload_ = QFile::decodeName(kept.path.c_str());
+            return true;
+        }
+        // Nothing has been erased yet: the user may still go on without a backup.
+        MessageService::Message ask = Message(Ids::BackupFailedCaption, Ids::BackupNotWrittenText, Icon::Warning);
+        ask.buttons = MessageService::Buttons::YesNo;
+        ask.defaultButton = Answer::No;
+        ask.detail = QString::fromLocal8Bit(kept.error.c_str());
+        return MessageService::Show(ask, &view_) == Answer::Yes;
+    }
+    case LinkResult::Cancelled:
+        MessageService::Show(cancelled, &view_);
+        return false;
+    default:
+        MessageService::Show(Message(Ids::BackupFailedCaption, Ids::BackupDownloadFailedText, Icon::Error), &view_);
+        return false;
+    }
+}
+
+void ViewBackupCommands::ReportUploadEnd(int captionId, int textId, Icon icon) {
+    MessageService::Message message = Message(captionId, Ids::UploadIncompleteText, icon);
+    message.prefix = StringTable::Text(textId) + QStringLiteral("\r\n\r\n");
+    if (beforeUpload_.isEmpty() || !QFileInfo::exists(beforeUpload_)) {
+        MessageService::Show(message, &view_);
+        return;
+    }
+    message.textId = Ids::UploadIncompleteOpenBackupText;
+    message.buttons = MessageService::Buttons::YesNo;
+    message.defaultButton = Answer::Yes;
+    if (MessageService::Show(message, &view_) == Answer::Yes) {
+        OpenBackup(beforeUpload_);
+    }
+}
+
+void ViewBackupCommands::OpenBackup(const QString& path) {
+    emit view_.backupOpenRequested(path);
+}
