@@ -185,19 +185,17 @@ void ViewContactCommands::ImportFile(const QString& path) {
     view_.SelectRowsWithNumberTexts(std::move(texts));
     change.Commit();
 
-    MessageService::Message end;
-    end.detail = EndDetails(model, result, source.ContactsNotRead());
-    const std::size_t notAdded = model.Rows().size() - result.numbers.size() + source.ContactsNotRead();
     if (!result.notAdded.empty()) {
-        end.captionId = Ids::ImportLimitCaption;
-        end.textId = Ids::ImportLimitText;
-        end.icon = MessageService::Icon::Warning;
-    } else {
-        end.captionId = Ids::ContactImportCaption;
-        end.textId = Ids::ContactDoneText;
-        end.icon = MessageService::Icon::None;
-        end.args = {QString::number(result.numbers.size()), QString::number(notAdded)};
+        // The import stopped at the 1000th entry, as the CSV import does; the end message follows with the counts.
+        MessageService::Ok(Ids::ImportLimitCaption, Ids::ImportLimitText, MessageService::Icon::Warning, &view_);
     }
+    MessageService::Message end;
+    end.captionId = Ids::ContactImportCaption;
+    end.textId = Ids::ContactDoneText;
+    end.icon = MessageService::Icon::None;
+    const std::size_t notAdded = model.Rows().size() - result.numbers.size() + source.ContactsNotRead();
+    end.args = {QString::number(result.numbers.size()), QString::number(notAdded)};
+    end.detail = EndDetails(model, result, source.ContactsNotRead());
     MessageService::Show(end, &view_);
 }
 
