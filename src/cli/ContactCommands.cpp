@@ -63,10 +63,9 @@ std::string WarningText(const ContactWarning& warning) {
     return {};
 }
 
-// Where a contact is, as the user finds it in the file.
+// Where a contact is, as the user finds it in the file: the card of a vCard file, the line of a CSV file.
 std::string Where(const ContactRow& row, bool vcard) {
-    return vcard ? "card " + std::to_string(row.index) + " (line " + std::to_string(row.line) + ")"
-                 : "line " + std::to_string(row.line);
+    return vcard ? "card " + std::to_string(row.index) : "line " + std::to_string(row.line);
 }
 
 } // namespace
