@@ -21,7 +21,7 @@
 namespace {
 
 const char* const kFamily[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
-const char* const kFamilyKana[] = {"さとう", "すずき", "たかはし", "たなか", "いとう",
+const char* const kFamilyKana[] = {"さとう",   "すずき",   "たかはし", "たなか",   "いとう",
                                    "わたなべ", "やまもと", "なかむら", "こばやし", "かとう"};
 const char* const kGiven[] = {"花子", "太郎", "一郎", "美咲", "翔太", "陽菜", "大輔", "結衣"};
 const char* const kGivenKana[] = {"はなこ", "たろう", "いちろう", "みさき", "しょうた", "ひな", "だいすけ", "ゆい"};
@@ -32,8 +32,8 @@ const char* const kGivenKana[] = {"はなこ", "たろう", "いちろう", "み
 // a card.
 std::string MixedVCards(int count) {
     std::string file;
-    const std::string photo = "PHOTO;ENCODING=b;TYPE=JPEG:" + std::string(180, 'Q') + "\r\n " + std::string(70, 'A') +
-                              "\r\n";
+    const std::string photo =
+        "PHOTO;ENCODING=b;TYPE=JPEG:" + std::string(180, 'Q') + "\r\n " + std::string(70, 'A') + "\r\n";
     char buffer[1024];
     for (int i = 0; i < count; ++i) {
         const char* family = kFamily[i % 10];

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -99,10 +100,16 @@ CContactImportDialog::CContactImportDialog(ContactSource& source, const QString&
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its longest possible text (measuring the rows would take long for 1000 of them);
+    // the warnings take the rest.
+    const QFontMetrics metrics = table_->fontMetrics();
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {6, 10, 9, 5, 8, 8, 8, 5};
-    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column) {
-        table_->setColumnWidth(column, em * widths[column]);
+    const char* const widest[] = {"0000",         "名前名前名前名前", "ｼﾞｭｹﾞﾑｼﾞｭｹﾞﾑｺﾞｳ", "ファイル",
+                                  "090123456789", "090123456789",     "090123456789",    "グループ"};
+    for (int column = 0; column < static_cast<int>(std::size(widest)); ++column) {
+        const int text = metrics.horizontalAdvance(QString::fromUtf8(widest[column]));
+        // The number column also holds the check box.
+        table_->setColumnWidth(column, text + (column == ContactImportModel::Number ? 3 * em : em));
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -131,7 +138,7 @@ CContactImportDialog::CContactImportDialog(ContactSource& source, const QString&
     intro_->setText(
         StringTable::Text(Ids::ContactImportIntro).arg(fileName, FormatText(source_)).arg(source_.Contacts().size()));
     ProposeRows();
-    resize(em * 86, em * (mapping_ ? 44 : 36));
+    resize(em * 100, em * (mapping_ ? 44 : 36));
 }
 
 CContactImportDialog::~CContactImportDialog() = default;
