@@ -55,7 +55,11 @@ void PrintUsage(std::ostream& stream) {
         std::string head = std::string(command.name) + " " + command.arguments;
         stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
     }
-    stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated.\n"
+    stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated; one in\n"
+              "UTF-8 or UTF-16 is read as Shift-JIS, naming each character Shift-JIS cannot hold.\n"
+              "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
+              "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
+              "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
               "download and upload keep the terminal's phonebook as a backup (the newest 50) in\n"
               "$XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
               "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"

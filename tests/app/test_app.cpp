@@ -643,8 +643,9 @@ namespace {
 // The desktop opens a vCard file with the program (its desktop entry names text/vcard): the contacts go into a
 // new phonebook through the import's preview instead of being refused as a phonebook file.
 TEST_F(AppTest, AVCardFileGivenToTheProgramIsImportedIntoANewPhonebook) {
-    WriteFileBytes(dir.file("phone.vcf"), "\xEF\xBB\xBF"
-                                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:すずき\r\nTEL:090-1111-2222\r\nEND:VCARD\r\n");
+    WriteFileBytes(dir.file("phone.vcf"),
+                   "\xEF\xBB\xBF"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:すずき\r\nTEL:090-1111-2222\r\nEND:VCARD\r\n");
     DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
     ASSERT_TRUE(Start(Path("phone.vcf")));
     EXPECT_EQ(DialogService::ShownDialogs(), std::vector<QString>{QStringLiteral("contactImportDialog")});
