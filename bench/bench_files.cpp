@@ -1,8 +1,10 @@
 // Speed of phonebook files and the terminal's image with a full phonebook of 1000 entries. Besides the
 // times, the program reports how much a load costs next to merely reading the file and splitting its lines
 // into fields: the store's part of a load should stay a small multiple of that. A file that is no phonebook
-// at all, one line of 16 MiB of commas, must open (and be refused) in memory of a small multiple of its size.
+// at all, one line of 16 MiB of commas, must open (and be refused) in memory of a small multiple of its size,
+// and so must contact files of 16 MiB made of the smallest cards, rows or cells.
 #include "data/CDbPhoneCtrl.h"
+#include "data/ContactSource.h"
 #include "data/CsvLine.h"
 #include "data/DeviceImage.h"
 #include "data/LineCursor.h"
@@ -264,6 +266,42 @@ public:
     }
     std::map<std::string, double> seconds;
 };
+
+// Reading contact files of 16 MiB made of the smallest pieces, with the contacts of the kept ones: cards of
+// one name and one number (range 0), CSV rows of the same (1), and one CSV row of 16 MiB of commas under a
+// header of one name (2). Reports the heap's peak during the read next to the file's size.
+void BM_ReadContactFileOfSmallestPieces(benchmark::State& state) {
+    constexpr std::size_t kFileBytes = 16u << 20;
+    std::string bytes;
+    const char* kinds[] = {"vCard cards", "CSV rows", "CSV cells"};
+    const auto kind = static_cast<int>(state.range(0));
+    if (kind == 2) {
+        bytes = "Name\r\na";
+        bytes.resize(kFileBytes, ',');
+    } else {
+        const std::string piece = kind == 0 ? "BEGIN:VCARD\r\nFN:a\r\nTEL:1\r\nEND:VCARD\r\n" : "a,1\r\n";
+        bytes = kind == 0 ? "" : "Name,Phone\r\n";
+        while (bytes.size() + piece.size() <= kFileBytes) {
+            bytes += piece;
+        }
+    }
+    std::size_t peakBytes = 0;
+    std::size_t contacts = 0;
+    for (auto _ : state) {
+        const std::size_t liveBefore = heap::live.load();
+        heap::peak = liveBefore;
+        {
+            const ContactSource source = ContactSource::Read(bytes);
+            contacts = source.Contacts().size();
+        }
+        peakBytes = std::max(peakBytes, heap::peak.load() - liveBefore);
+    }
+    state.SetLabel(kinds[kind]);
+    state.counters["contacts"] = static_cast<double>(contacts);
+    state.counters["heap_peak_MiB"] = static_cast<double>(peakBytes) / (1u << 20);
+    state.counters["heap_peak_per_file_byte"] = static_cast<double>(peakBytes) / static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReadContactFileOfSmallestPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/InstanceChannel.h"
+#include "data/VCardReader.h"
 #include "desktop/BlockingWork.h"
 #include "desktop/MessageService.h"
 #include "document/DocumentManager.h"
@@ -12,11 +13,13 @@
 #include "res/StringTable.h"
 #include "ui/CRestoreBackupDialog.h"
 #include "ui/CUtilityView.h"
+#include "ui/ViewContactCommands.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -118,9 +121,26 @@ bool CUtilityApp::OpenFiles(const QStringList& files) {
             MessageService::Ok(Ids::OpenRefusedCaption, Ids::OpenRefusedText, MessageService::Icon::Warning);
             break;
         }
+        if (IsVCardFile(file)) {
+            // A vCard file the desktop opened with the program: its contacts go into a new phonebook through the
+            // import's preview, since it is no phonebook file.
+            if (documents_->OnFileNew()) {
+                if (CUtilityView* view = mainFrame_->ActiveView()) {
+                    view->ContactCommands().ImportFile(file);
+                    opened = true;
+                }
+            }
+            continue;
+        }
         opened = documents_->OpenDocumentFile(file) != nullptr || opened;
     }
     return opened;
+}
+
+bool CUtilityApp::IsVCardFile(const QString& path) {
+    // A card's BEGIN comes first (after a byte-order mark and blank lines).
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && LooksLikeVCard(file.read(4096).toStdString());
 }
 
 int CUtilityApp::ExitInstance() {

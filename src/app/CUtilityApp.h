@@ -60,6 +60,8 @@ public:
 private:
     // Opens the files in order, up to the limit of phonebooks: false when none could be opened.
     bool OpenFiles(const QStringList& files);
+    // True when the file starts as a vCard file does.
+    static bool IsVCardFile(const QString& path);
     // A later start handed its files over: they open (and the window comes to the front) once no dialog of
     // the program waits for an answer.
     void OnFilesHandedOver(const QStringList& files);

@@ -6,6 +6,8 @@
 #include "app/CManualWindow.h"
 #include "app/CUtilityApp.h"
 #include "data/CDbPhoneCtrl.h"
+#include "data/ContactImport.h"
+#include "data/ContactSource.h"
 #include "data/FieldRules.h"
 #include "data/KanaRows.h"
 #include "data/PhonebookBackups.h"
@@ -18,6 +20,7 @@
 #include "document/StoreChange.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "ui/CContactImportDialog.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CReadingFillDialog.h"
@@ -252,6 +255,61 @@ bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// 連絡先のインポート's preview of a phone's vCard file, where the sample's first entry comes again (登録済み) and
+// other contacts carry warnings, then the preview of a spreadsheet's CSV file with the use of its columns
+// above the list. Both read from bytes of their own; nothing is added.
+bool PhotographContactImport(CUtilityView* view, const QDir& dir) {
+    CDbPhoneCtrl& store = view->GetDocument()->Store();
+    PhoneEntry first;
+    store.ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true, [&](const PhoneEntry& entry) {
+        if (first.memoryNumber == 0) {
+            first = entry;
+        }
+    });
+    const std::string cards =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\nFN:佐藤 花子\r\nX-PHONETIC-LAST-NAME:さとう\r\n"
+        "X-PHONETIC-FIRST-NAME:はなこ\r\nTEL;TYPE=CELL;TYPE=pref:+81 90-1234-5678\r\nTEL;TYPE=HOME:03-1111-2222\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" +
+        ShiftJisText::ToQString(first.name).toStdString() + "\r\nTEL:" + first.phone1 +
+        "\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:田中;一郎;;;\r\nFN:田中 一郎\r\nTEL;TYPE=WORK:045-222-3333\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Emma Brown\r\nTEL;TYPE=CELL:+1 415 555 0100\r\nTEL;TYPE=HOME:"
+        "03-5555-0101\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:鈴木;次郎;;;\r\nFN:鈴木 次郎\r\nX-PHONETIC-LAST-NAME:すずき\r\n"
+        "X-PHONETIC-FIRST-NAME:じろう\r\nTEL;TYPE=CELL:080-1111-2222\r\nTEL;TYPE=HOME:06-3333-4444\r\n"
+        "TEL;TYPE=WORK:06-5555-6666\r\nTEL;TYPE=FAX:06-5555-6667\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:株式会社クイルモア 東京営業所\r\nTEL;TYPE=WORK:0120-123-456\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Café Lumière\r\nTEL;TYPE=WORK:03-6666-7777\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:info@example.invalid\r\nEND:VCARD\r\n";
+    ContactSource vcard = ContactSource::Read(cards);
+    CContactImportDialog preview(vcard, QStringLiteral("iPhone.vcf"), ListedEntriesOf(store), store.UsedNumbers(),
+                                 view);
+    preview.setModal(false);
+    preview.move(60, 60);
+    preview.show();
+    Settle();
+    bool ok = Save(preview.grab(), dir, QStringLiteral("22-contact-import-preview.png"));
+    preview.hide();
+
+    const std::string table = "\xEF\xBB\xBF氏名,フリガナ,電話番号,携帯電話,グループ,メモ\r\n"
+                              "高橋 美咲,たかはし みさき,03-2222-1111,090-8765-4321,2,取引先\r\n"
+                              "伊藤 翔太,いとう しょうた,,080-2468-1357,3,\r\n"
+                              "渡辺 太郎,,(045) 123-4567,,1,友人\r\n";
+    ContactSource csv = ContactSource::Read(table);
+    CContactImportDialog mapping(csv, QString::fromUtf8("連絡先.csv"), ListedEntriesOf(store), store.UsedNumbers(),
+                                 view);
+    mapping.setModal(false);
+    mapping.move(60, 60);
+    mapping.show();
+    Settle();
+    ok = Save(mapping.grab(), dir, QStringLiteral("23-contact-import-mapping.png")) && ok;
+    mapping.hide();
+    return ok;
+}
+
 // The 編集 menu open after a delete, its first item naming the step; the delete is undone afterwards, so the
 // later pictures show the sample as it was.
 bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) {
@@ -372,6 +430,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographTransferDialogs(view, dir) && ok;
     ok = PhotographReadingFill(view, dir) && ok;
     ok = PhotographBackups(view, dir) && ok;
+    ok = PhotographContactImport(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

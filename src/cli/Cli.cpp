@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/BackupsCommand.h"
+#include "cli/ContactCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/MergeCommand.h"
 #include "cli/ReadingCommands.h"
@@ -31,6 +32,13 @@ const CliCommand kCommands[] = {
      RunReading},
     {"fill-readings", "IN OUT", "save the phonebook IN as OUT with its empty readings guessed from the names", 2, 2,
      RunFillReadings},
+    {"import", "CONTACTS OUT [--into BOOK]",
+     "add the contacts of a vCard file or a CSV/TAB file with a header row to a new phonebook OUT, or to a copy of "
+     "BOOK",
+     2, 4, RunContactImport},
+    {"export", "BOOK OUT [--vcard 3.0|2.1]",
+     "write the phonebook BOOK as contacts: OUT.vcf as vCard (3.0 unless told), OUT.csv as a spreadsheet's CSV", 2, 4,
+     RunContactExport},
     {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 3,
      RunDownloadCommand},
     {"upload", "[--port PATH] [--no-backup] IN",
@@ -47,7 +55,11 @@ void PrintUsage(std::ostream& stream) {
         std::string head = std::string(command.name) + " " + command.arguments;
         stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
     }
-    stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated.\n"
+    stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated; one in\n"
+              "UTF-8 or UTF-16 is read as Shift-JIS, naming each character Shift-JIS cannot hold.\n"
+              "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
+              "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
+              "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
               "download and upload keep the terminal's phonebook as a backup (the newest 50) in\n"
               "$XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
               "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"

@@ -26,6 +26,7 @@ bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostrea
     if (!ReadInputFile(path, bytes, err)) {
         return false;
     }
+    ReportConversion(path, MakePhonebookShiftJis(bytes), err);
     int line = 0;
     int code = 0;
     try {
@@ -48,6 +49,22 @@ bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostrea
         return false;
     }
     return true;
+}
+
+void ReportConversion(const std::string& path, const PhonebookEncoding& encoding, std::ostream& err) {
+    const char* name = encoding.from == TextEncoding::Utf8 ? "UTF-8" : "UTF-16";
+    for (const LostCharacter& lost : encoding.lost) {
+        err << "phonebook-cli: " << path << ": line " << lost.line << ": \"" << lost.character
+            << "\" left out: " << name << " read as Shift-JIS, which cannot hold it\n";
+    }
+    if (encoding.lostCount > encoding.lost.size()) {
+        err << "phonebook-cli: " << path << ": " << encoding.lostCount - encoding.lost.size()
+            << " more characters left out\n";
+    }
+    if (encoding.badBytes > 0) {
+        err << "phonebook-cli: " << path << ": " << encoding.badBytes << " bytes that are not " << name
+            << " left out\n";
+    }
 }
 
 bool SavePhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err) {

@@ -2,6 +2,7 @@
 
 #include "data/CDbPhoneCtrl.h"
 #include "data/DeviceImage.h"
+#include "data/TextEncoding.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -15,9 +16,13 @@
 // the reason on err, when it cannot be read.
 bool ReadInputFile(const std::string& path, std::string& bytes, std::ostream& err);
 
-// Loads the phonebook file into the (empty) store as the program opens it: comma or TAB by the name.
-// False, with the reason and the refused line on err, when the program would refuse it.
+// Loads the phonebook file into the (empty) store as the program opens it: comma or TAB by the name, a file in
+// UTF-8 or UTF-16 made Shift-JIS (each character Shift-JIS cannot hold named on err). False, with the reason and
+// the refused line on err, when the program would refuse it.
 bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err);
+
+// Names on err what a phonebook file in UTF-8 or UTF-16 lost on its way to Shift-JIS.
+void ReportConversion(const std::string& path, const PhonebookEncoding& encoding, std::ostream& err);
 
 // Saves the store as a phonebook file, comma or TAB by the name.
 bool SavePhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err);

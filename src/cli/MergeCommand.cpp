@@ -61,6 +61,7 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::ostream& out
     }
     CCsvFile in;
     in.OpenBytes(std::move(inBytes));
+    ReportConversion(inPath, in.Encoding(), err);
     int clashNumber = 0;
     const MergeResult result = MergeCsv(scratch.store(), in, [&](const MergeClash& clash) {
         clashNumber = clash.listed.memoryNumber;

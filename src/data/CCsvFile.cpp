@@ -19,6 +19,7 @@ bool CCsvFile::Open(const std::string& path, std::string* error) {
 
 void CCsvFile::OpenBytes(std::string bytes) {
     bytes_ = std::move(bytes);
+    encoding_ = MakePhonebookShiftJis(bytes_);
     cursor_ = LineCursor(bytes_);
     open_ = true;
 }
@@ -37,5 +38,6 @@ void CCsvFile::Close() {
     bytes_.clear();
     bytes_.shrink_to_fit();
     cursor_ = LineCursor(bytes_);
+    encoding_ = PhonebookEncoding();
     open_ = false;
 }

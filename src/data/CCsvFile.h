@@ -2,12 +2,14 @@
 
 #include "data/LineCursor.h"
 #include "data/PhoneEntry.h"
+#include "data/TextEncoding.h"
 
 #include <string>
 
 // The line reader of CSV import: a comma-separated file read one line at a time into trimmed fields, with
 // the ordinary quote rule and no line treated specially. The whole file is read when it is opened, so a
-// read error shows at Open. Used on the user-interface thread.
+// read error shows at Open; a file in UTF-8 or UTF-16 is made Shift-JIS then, as a phonebook file is on
+// opening. Used on the user-interface thread.
 class CCsvFile {
 public:
     CCsvFile() = default;
@@ -19,6 +21,8 @@ public:
     // Takes the bytes as the content of an open file (text from elsewhere, tests).
     void OpenBytes(std::string bytes);
     bool IsOpen() const { return open_; }
+    // How the open file's bytes were made Shift-JIS, and what Shift-JIS could not hold.
+    const PhonebookEncoding& Encoding() const { return encoding_; }
 
     // Empties fields; false when the file is not open or has no further line; otherwise the next line's
     // fields. An empty line gives one empty field.
@@ -32,6 +36,7 @@ public:
 
 private:
     std::string bytes_;
+    PhonebookEncoding encoding_;
     LineCursor cursor_{bytes_};
     bool open_ = false;
 };

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,7 +159,70 @@ private:
     std::array<std::string, (kLastLead - kFirstLead + 1) * 256> forms_;
 };
 
+// The full-width katakana of each half-width form of kKatakana (one or two characters), the kana that share
+// a half-width form with another (ヮ ヰ ヱ ヵ ヶ) left out, and the marks and punctuation.
+class FullWidthTable {
+public:
+    FullWidthTable() {
+        for (std::size_t i = 0; i < std::size(kKatakana); ++i) {
+            const char32_t full = kFirstKatakana + static_cast<char32_t>(i);
+            if (full == U'ヮ' || full == U'ヰ' || full == U'ヱ' || full == U'ヵ' || full == U'ヶ') {
+                continue;
+            }
+            forms_.push_back({std::u32string(kKatakana[i]), full});
+        }
+        const std::pair<char32_t, char32_t> marks[] = {{U'ｰ', U'ー'},    {U'｡', U'。'},       {U'｢', U'「'},
+                                                       {U'｣', U'」'},    {U'､', U'、'},       {U'･', U'・'},
+                                                       {kVoiced, U'゛'}, {kSemiVoiced, U'゜'}};
+        for (const auto& [half, full] : marks) {
+            forms_.push_back({std::u32string(1, half), full});
+        }
+        // Two characters first, so that ｶﾞ is read as ガ and not as カ and ゛.
+        std::stable_sort(forms_.begin(), forms_.end(),
+                         [](const Form& a, const Form& b) { return a.half.size() > b.half.size(); });
+    }
+    // The full-width form of the half-width text at its start, and how many characters it took; 0 for none.
+    std::size_t Match(std::u32string_view half, char32_t& full) const {
+        for (const Form& form : forms_) {
+            if (half.starts_with(form.half)) {
+                full = form.full;
+                return form.half.size();
+            }
+        }
+        return 0;
+    }
+
+private:
+    struct Form {
+        std::u32string half;
+        char32_t full;
+    };
+    std::vector<Form> forms_;
+};
+
 } // namespace
+
+std::string FullWidthKatakana(std::string_view reading) {
+    static const FullWidthTable table;
+    std::u32string half;
+    for (char c : reading) {
+        const auto b = static_cast<unsigned char>(c);
+        half += b >= 0xA1 && b <= 0xDF ? static_cast<char32_t>(b - 0xA1 + 0xFF61) : static_cast<char32_t>(b);
+    }
+    std::string out;
+    for (std::size_t pos = 0; pos < half.size();) {
+        char32_t full = 0;
+        const std::size_t taken = table.Match(std::u32string_view(half).substr(pos), full);
+        if (taken == 0) {
+            AppendUtf8(half[pos], out);
+            ++pos;
+            continue;
+        }
+        AppendUtf8(full, out);
+        pos += taken;
+    }
+    return out;
+}
 
 std::string ToHalfWidthKana(std::string_view utf8, HalfWidthScope scope) {
     std::string out;

@@ -32,6 +32,11 @@ std::string HalfWidthKanaInShiftJis(std::string_view cp932);
 // character of it is in ReadingChars; nothing otherwise. Not cut to any length.
 std::optional<std::string> ReadingCharsOf(std::string_view utf8);
 
+// A reading (Shift-JIS, half-width) in full-width katakana as UTF-8, for phones that keep readings that way:
+// ｶﾞ -> ガ, ｳﾞ -> ヴ, ｰ -> ー, ｡ ｢ ｣ ､ ･ -> 。「」、・; ASCII stays as it is. The inverse of ToHalfWidthKana's
+// Kana scope for every katakana that has its own half-width form.
+std::string FullWidthKatakana(std::string_view reading);
+
 // A reading (Shift-JIS) cut to at most maxBytes without parting a kana from its ﾞ or ﾟ, and without spaces
 // at its end.
 std::string CutReading(std::string_view reading, std::size_t maxBytes = kReadingMaxBytes);

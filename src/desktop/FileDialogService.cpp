@@ -10,10 +10,12 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
 #include <memory>
 
 bool FileDialogService::testMode_ = false;
 std::deque<QString> FileDialogService::paths_;
+std::deque<FileDialogService::ExportFilter> FileDialogService::exportFilters_;
 int FileDialogService::saveCalls_ = 0;
 QString FileDialogService::lastSuggested_;
 FileDialogService::Filter FileDialogService::lastFilter_ = FileDialogService::Filter::Phonebook;
@@ -70,6 +72,13 @@ QString FileDialogService::FilterText(Filter filter) {
     QString csv = StringTable::TemplateField(3);
     if (filter == Filter::CsvOnly) {
         return csv;
+    }
+    if (filter == Filter::Contacts) {
+        return StringTable::Text(Ids::ContactFileFilters) + QStringLiteral(";;") +
+               StringTable::Text(Ids::AllFilesFilter);
+    }
+    if (filter == Filter::Export) {
+        return StringTable::Text(Ids::ExportFileFilters);
     }
     // The template's filter name, followed by the all-files entry that MFC's file dialogs add.
     return csv + QStringLiteral(";;") + StringTable::Text(Ids::AllFilesFilter);
@@ -147,9 +156,53 @@ QString FileDialogService::GetSaveFileName(QWidget* parent, const QString& sugge
     return WithDefaultExtension(dialog.selectedFiles().constFirst());
 }
 
+QString FileDialogService::GetExportFileName(QWidget* parent, const QString& title, const QString& suggestedName,
+                                             ExportFilter& chosen) {
+    lastFilter_ = Filter::Export;
+    lastTitle_ = title;
+    lastSuggested_ = suggestedName;
+    static constexpr const char* kSuffixes[] = {"vcf", "vcf", "csv"};
+    auto withSuffix = [](const QString& path, ExportFilter filter) {
+        if (path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('.'))) {
+            return path;
+        }
+        return path + QLatin1Char('.') + QLatin1String(kSuffixes[static_cast<int>(filter)]);
+    };
+    if (testMode_) {
+        ++saveCalls_;
+        chosen = exportFilters_.empty() ? ExportFilter::VCard30 : exportFilters_.front();
+        if (!exportFilters_.empty()) {
+            exportFilters_.pop_front();
+        }
+        return withSuffix(NextQueued(paths_), chosen);
+    }
+    QFileDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    Prepare(dialog, Filter::Export);
+    const QStringList filters = dialog.nameFilters();
+    // The typed name follows the filter's extension, as the user would expect of the picked format.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+        dialog.setDefaultSuffix(QLatin1String(kSuffixes[std::max<qsizetype>(0, filters.indexOf(filter))]));
+    });
+    dialog.setDefaultSuffix(QLatin1String(kSuffixes[0]));
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    chosen = static_cast<ExportFilter>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())));
+    return withSuffix(dialog.selectedFiles().constFirst(), chosen);
+}
+
+void FileDialogService::QueueExportFilter(ExportFilter filter) {
+    exportFilters_.push_back(filter);
+}
+
 void FileDialogService::SetTestMode(bool on) {
     testMode_ = on;
     paths_.clear();
+    exportFilters_.clear();
     saveCalls_ = 0;
     lastSuggested_.clear();
     lastFilter_ = Filter::Phonebook;

@@ -153,17 +153,28 @@ bool CUtilityDoc::OnOpenDocument(const QString& path) {
     }
     commaSeparated_ = CommaFlag(path);
     loadOk_ = 1;
-    if (!ReadFile(path)) {
+    PhonebookEncoding converted;
+    if (!ReadFile(path, converted)) {
         return false;
     }
     if (loadOk_ == 0) {
         MessageService::Ok(Ids::BadFileCaption, Ids::BadFileText, MessageService::Icon::Error);
         return false;
     }
+    if (converted.lostCount > 0 || converted.badBytes > 0) {
+        // Opened, but not all of it: what is missing is said before anyone saves over the file.
+        MessageService::Message message;
+        message.captionId = Ids::BadFileCaption;
+        message.textId = Ids::OpenConvertedText;
+        message.icon = MessageService::Icon::Warning;
+        message.args = {CsvImport::EncodingName(converted.from)};
+        message.detail = CsvImport::LostCharactersText(converted);
+        MessageService::Show(message);
+    }
     return true;
 }
 
-bool CUtilityDoc::ReadFile(const QString& path) {
+bool CUtilityDoc::ReadFile(const QString& path, PhonebookEncoding& converted) {
     auto reportFailure = [](const QString& detail) {
         MessageService::Message message;
         message.captionId = Ids::FrameworkAppTitle;
@@ -178,6 +189,9 @@ bool CUtilityDoc::ReadFile(const QString& path) {
         reportFailure(QString::fromLocal8Bit(error.c_str()));
         return false;
     }
+    // A phonebook written in UTF-8 (an editor, a spreadsheet's CSV UTF-8) would read as mojibake; a Shift-JIS
+    // file is left exactly as it is.
+    converted = MakePhonebookShiftJis(bytes);
     // A store that cannot hold the entries would open the file as an empty phonebook, and a later save
     // would overwrite the user's file with nothing.
     if (int rc = store_.EnsureTable(); rc != StoreResult::Ok) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CDbPhoneCtrl.h"
+#include "data/TextEncoding.h"
 #include "document/UndoStack.h"
 #include "link/CTransferLink.h"
 
@@ -69,6 +70,9 @@ public:
     const QString& PortPath() const { return portPath_; }
     void SetPortPath(const QString& path) { portPath_ = path; }
 
+    // The CSV import of the document's command, which the view points at its import of contacts.
+    CsvImport& Import() { return *import_; }
+
     // The changes that can be undone and redone.
     const UndoStack& History() const { return history_; }
     // A change to the entries is complete (StoreChange): its journal becomes a step, the phonebook modified.
@@ -89,8 +93,9 @@ signals:
     void historyChanged();
 
 private:
-    // MFC's reading of a file: false after its failure report.
-    bool ReadFile(const QString& path);
+    // MFC's reading of a file: false after its failure report. A file in UTF-8 or UTF-16 is read as
+    // Shift-JIS; converted says how, and what Shift-JIS could not hold.
+    bool ReadFile(const QString& path, PhonebookEncoding& converted);
     bool Restore(bool undo, QWidget* owner);
     // A phonebook just started or opened: not modified, nothing to undo or redo.
     void StartClean();

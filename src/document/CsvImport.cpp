@@ -2,6 +2,7 @@
 
 #include "data/CCsvFile.h"
 #include "data/ClipboardText.h"
+#include "data/ContactSource.h"
 #include "data/CsvMerge.h"
 #include "data/FieldRules.h"
 #include "data/StoreResult.h"
@@ -12,6 +13,7 @@
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
 #include "document/StoreChange.h"
+#include "platform/Files.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -76,12 +78,63 @@ QString CsvImport::RefusedLinesText(const std::vector<RefusedLine>& refused) {
     return text;
 }
 
+QString CsvImport::EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return QStringLiteral("UTF-16");
+    case TextEncoding::ShiftJis:
+        break;
+    }
+    return QStringLiteral("Shift-JIS");
+}
+
+QString CsvImport::LostCharactersText(const PhonebookEncoding& encoding) {
+    QString text;
+    if (encoding.lostCount > 0) {
+        text += StringTable::Text(Ids::LostCharactersDetail).arg(EncodingName(encoding.from)).arg(encoding.lostCount);
+        text += QLatin1Char('\n');
+        for (const LostCharacter& lost : encoding.lost) {
+            text += QString::fromUtf8("%1 行目: 「%2」\n").arg(lost.line).arg(QString::fromStdString(lost.character));
+        }
+        if (encoding.lost.size() < encoding.lostCount) {
+            text += QString::fromUtf8("ほか %1 文字\n").arg(encoding.lostCount - encoding.lost.size());
+        }
+    }
+    if (encoding.badBytes > 0) {
+        text += StringTable::Text(Ids::BadBytesDetail).arg(EncodingName(encoding.from)).arg(encoding.badBytes);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
 void CsvImport::Run(QWidget* owner) {
     const QString path = FileDialogService::GetOpenFileName(owner, FileDialogService::Filter::CsvOnly,
                                                             StringTable::Text(Ids::ImportFileDialogTitle));
     if (path.isEmpty()) {
         return;
     }
+    // A spreadsheet's table with a header row (or a vCard file) has its own import, with a preview; merged
+    // line by line it would give nothing but refusals of its header as a memory number.
+    if (contactsImport_ && IsContactsFile(path)) {
+        contactsImport_(path, owner);
+        return;
+    }
+    RunFile(path, owner);
+}
+
+bool CsvImport::IsContactsFile(const QString& path) {
+    std::string bytes;
+    std::string error;
+    if (platform::ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, error) != platform::ReadStatus::Ok) {
+        return false; // the import says that it cannot open the file
+    }
+    return ContactSource::Detect(bytes) != ContactSource::Format::PhonebookCsv;
+}
+
+void CsvImport::RunFile(const QString& path, QWidget* owner) {
     MessageService::Message confirm;
     confirm.captionId = Ids::ImportConfirmCaption;
     confirm.textId = Ids::ImportConfirmText;
@@ -111,6 +164,7 @@ void CsvImport::Run(QWidget* owner) {
     StoreChange change(document_, Cmd::CsvImport);
     MergeResult result;
     const bool ran = CommandErrors::Run([&] { result = MergeCsv(document_.Store(), file, onClash); }, owner);
+    const QString lost = LostCharactersText(file.Encoding());
     file.Close();
     if (!ran) {
         // An engine error ended the import: what was stored before it stays, and the views show it.
@@ -125,7 +179,7 @@ void CsvImport::Run(QWidget* owner) {
     }
 
     MessageService::Message end;
-    end.detail = RefusedLinesText(result.refused);
+    end.detail = lost + RefusedLinesText(result.refused);
     if (result.end == MergeResult::End::Limit) {
         end.captionId = Ids::ImportLimitCaption;
         end.textId = Ids::ImportLimitText;

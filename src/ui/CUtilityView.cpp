@@ -14,6 +14,7 @@
 #include "ui/SortHeader.h"
 #include "ui/ViewBackupCommands.h"
 #include "ui/ViewClipboardCommands.h"
+#include "ui/ViewContactCommands.h"
 #include "ui/ViewEditCommands.h"
 #include "ui/ViewFindCommands.h"
 #include "ui/ViewReadingCommands.h"
@@ -83,7 +84,7 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
       tabBar_(new QTabBar), kanaList_(new PhonebookList), numberList_(new PhonebookList), contextMenu_(new QMenu(this)),
       edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
       transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
-      backup_(std::make_unique<ViewBackupCommands>(*this)) {
+      backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -296,7 +297,8 @@ bool CUtilityView::OnCommand(int commandId) {
         return true;
     default:
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
-               find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId);
+               find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId) ||
+               contacts_->OnCommand(commandId);
     }
 }
 
@@ -336,6 +338,7 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
         enabled = context.selectedRows == 1;
         return true;
     case Cmd::DataDeleteAll:
+    case Cmd::ContactExport:
         enabled = context.anyRows;
         return true;
     case Cmd::DataFillReadings:
@@ -357,6 +360,7 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
         return true;
     case Cmd::DataAdd:
     case Cmd::RestoreBackup:
+    case Cmd::ContactImport:
         return true;
     default:
         return find_->CommandState(commandId, enabled);

@@ -18,6 +18,7 @@ class QStackedWidget;
 class QTabBar;
 class ViewBackupCommands;
 class ViewClipboardCommands;
+class ViewContactCommands;
 class ViewEditCommands;
 class ViewFindCommands;
 class ViewReadingCommands;
@@ -26,8 +27,8 @@ class ViewTransferCommands;
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, backups); the view offers
-// them the operations they share. User-interface thread only.
+// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, backups, contacts); the
+// view offers them the operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
 public:
@@ -110,6 +111,7 @@ public:
     ViewFindCommands& FindCommands() { return *find_; }
     ViewReadingCommands& ReadingCommands() { return *reading_; }
     ViewBackupCommands& BackupCommands() { return *backup_; }
+    ViewContactCommands& ContactCommands() { return *contacts_; }
     FindBar* GetFindBar() const { return findBar_; }
 
 signals:
@@ -154,4 +156,5 @@ private:
     std::unique_ptr<ViewFindCommands> find_;
     std::unique_ptr<ViewReadingCommands> reading_;
     std::unique_ptr<ViewBackupCommands> backup_;
+    std::unique_ptr<ViewContactCommands> contacts_;
 };

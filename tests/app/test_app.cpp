@@ -312,15 +312,18 @@ TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     EXPECT_TRUE(Frame()->Action(Cmd::FileSave)->isEnabled());
     EXPECT_TRUE(Frame()->Action(Cmd::NumberOrder)->isChecked());
 
-    // The phonebook's file menu carries the import after Save As.
+    // The phonebook's file menu carries the imports and the export after Save As.
     QStringList fileItems;
     for (QAction* item : Frame()->menuBar()->actions().first()->menu()->actions()) {
         fileItems << item->text();
     }
     EXPECT_EQ(fileItems.join(QLatin1Char('|')),
               QString::fromUtf8("新規電話帳作成\tCtrl+N(&N)|開く...\tCtrl+O(&O)|閉じる(&C)|上書き保存\tCtrl+S(&S)|"
-                                "名前を付けて保存(&A)...|CSV ファイルのインポート(&I)...|アプリケーションの終了(&X)"));
+                                "名前を付けて保存(&A)...|CSV ファイルのインポート(&I)...|連絡先のインポート(&M)...|"
+                                "エクスポート(&E)...|アプリケーションの終了(&X)"));
     EXPECT_TRUE(Frame()->Action(Cmd::CsvImport)->isEnabled());
+    EXPECT_TRUE(Frame()->Action(Cmd::ContactImport)->isEnabled());
+    EXPECT_FALSE(Frame()->Action(Cmd::ContactExport)->isEnabled()) << "nothing to export in an empty phonebook";
 }
 
 TEST_F(AppTest, EnablingFollowsTheSelection) {
@@ -631,6 +634,26 @@ TEST_F(AppTest, AboutBoxTexts) {
     EXPECT_EQ(about.Version(), ideographicSpace.repeated(7) + QStringLiteral("Version 1.0.0") +
                                    ideographicSpace.repeated(13) + QStringLiteral("1.00"));
     EXPECT_FALSE(about.Copyright().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The desktop opens a vCard file with the program (its desktop entry names text/vcard): the contacts go into a
+// new phonebook through the import's preview instead of being refused as a phonebook file.
+TEST_F(AppTest, AVCardFileGivenToTheProgramIsImportedIntoANewPhonebook) {
+    WriteFileBytes(dir.file("phone.vcf"),
+                   "\xEF\xBB\xBF"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:すずき\r\nTEL:090-1111-2222\r\nEND:VCARD\r\n");
+    DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
+    ASSERT_TRUE(Start(Path("phone.vcf")));
+    EXPECT_EQ(DialogService::ShownDialogs(), std::vector<QString>{QStringLiteral("contactImportDialog")});
+    CChildFrame* child = Frame()->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(Title(child), QString::fromUtf8("電話帳1*")) << "a new phonebook, changed by the import";
+    EXPECT_EQ(child->View()->NumberList()->Model()->rowCount(), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ContactImportCaption, Ids::ContactDoneText}}));
 }
 
 } // namespace

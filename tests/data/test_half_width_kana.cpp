@@ -74,3 +74,21 @@ TEST(HalfWidthKana, CutReadingKeepsAKanaWithItsSoundMark) {
 }
 
 } // namespace
+
+namespace {
+
+// The readings as phones keep them, and back: every half-width katakana with its own form returns as itself.
+TEST(HalfWidthKana, FullWidthKatakanaOfAReading) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ﾔﾏﾀﾞ ﾀﾛｳ", "ヤマダ タロウ"},    {"ｳﾞｧｲｵﾘﾝ", "ヴァイオリン"},
+        {"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", "パピプペポ"},     {"ｶｹｲｴﾜｦﾝｯｬｭｮ", "カケイエワヲンッャュョ"},
+        {"ｲﾞｴﾞﾜﾞｦﾞ", "ヸヹヷヺ"},         {"ｰ｡､｢｣･ﾞﾟ", "ー。、「」・゛゜"},
+        {"NTT ﾄﾞｺﾓ(1)", "NTT ドコモ(1)"}, {"", ""},
+    };
+    for (const auto& [reading, full] : cases) {
+        EXPECT_EQ(FullWidthKatakana(ShiftJis(reading)), full) << reading;
+        EXPECT_EQ(ToHalfWidthKana(full, HalfWidthScope::Kana), reading) << full;
+    }
+}
+
+} // namespace

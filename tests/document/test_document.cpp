@@ -362,3 +362,44 @@ TEST_F(DocumentTest, SaveAsSuggestsTheTitleWithTheDefaultExtension) {
 }
 
 } // namespace
+
+namespace {
+
+// A phonebook file written in UTF-8 (an editor, a spreadsheet's "CSV UTF-8") opens as Shift-JIS; what
+// Shift-JIS cannot hold is named before anyone saves over the file. A Shift-JIS file is read as it always was.
+TEST_F(DocumentTest, AUtf8FileIsMadeShiftJisAndWhatItCannotHoldIsNamed) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<PhoneEntry> entries;
+        std::string detail; // empty: no message
+    };
+    const Case cases[] = {
+        {"bom.csv",
+         "\xEF\xBB\xBF"
+         "0001,山田😀,ﾔﾏﾀﾞ,03,,,1\r\n0002,佐藤,,06,,,2\r\n",
+         {Entry(1, ShiftJis("山田"), ShiftJis("ﾔﾏﾀﾞ"), "03"), Entry(2, ShiftJis("佐藤"), "", "06", 2)},
+         "UTF-8 から Shift-JIS への変換で、端末で使用できない次の 1 文字を削除しました。\n1 行目: 「😀」\n"},
+        {"plain.csv", "0003,髙橋,,045,,,3\r\n", {Entry(3, ShiftJis("髙橋"), "", "045", 3)}, ""},
+        {"sjis.csv", "0004," + ShiftJis("表示") + ",\xB1,1,,,1\r\n", {Entry(4, ShiftJis("表示"), "\xB1", "1")}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageService::ClearShown();
+        WriteFileBytes(dir.file(c.name), c.bytes);
+        CUtilityDoc* document = manager.OpenDocumentFile(Path(c.name));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(Entries(*document), c.entries);
+        if (c.detail.empty()) {
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::BadFileCaption, Ids::OpenConvertedText}}));
+            EXPECT_EQ(LastMessage().icon, Icon::Warning);
+            EXPECT_TRUE(LastMessage().text.contains(QStringLiteral("UTF-8"))) << LastMessage().text.toStdString();
+            EXPECT_EQ(LastMessage().detail.toStdString(), c.detail);
+        }
+        manager.CloseDocument(document);
+    }
+}
+
+} // namespace

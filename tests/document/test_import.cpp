@@ -306,3 +306,21 @@ TEST_F(ImportTest, TheDialogsTextsAndLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// A file of the program's own layout written in UTF-8 is made Shift-JIS before the merge; the characters
+// Shift-JIS cannot hold are named in the end message's details, before the lines passed over.
+TEST_F(ImportTest, AUtf8FileIsMadeShiftJisAndItsLostCharactersAreListed) {
+    Import("\xEF\xBB\xBF"
+           "0001,山田😀,ﾔﾏﾀﾞ,03\r\n0002\r\n");
+    EXPECT_EQ(Names(), (std::map<int, std::string>{{1, ShiftJis("山田")}}));
+    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportDoneText));
+    EXPECT_EQ(LastMessage().detail.toStdString(),
+              "UTF-8 から Shift-JIS への変換で、端末で使用できない次の 1 文字を削除しました。\n"
+              "1 行目: 「😀」\n"
+              "次の 1 行は登録されませんでした。\n"
+              "2 行目: データのある項目が 2 つ未満です。\n");
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "cli/ContactCommands.h"
+
+#include "cli/Cli.h"
+#include "cli/CliFiles.h"
+#include "cli/ScratchStore.h"
+#include "data/ContactExport.h"
+#include "data/ContactImport.h"
+#include "data/ContactSource.h"
+#include "data/KanaRows.h"
+#include "data/ReadingGuess.h"
+#include "data/StoreResult.h"
+
+#include <optional>
+#include <ostream>
+#include <set>
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// A warning in plain words.
+std::string WarningText(const ContactWarning& warning) {
+    const std::string& detail = warning.detail;
+    switch (warning.kind) {
+    case ContactWarning::Kind::NameCharsRemoved:
+        return "characters Shift-JIS cannot hold removed from the name: " + detail;
+    case ContactWarning::Kind::NameCut:
+        return "name cut to 16 bytes (it was " + Quoted(detail) + ")";
+    case ContactWarning::Kind::ReadingNotKana:
+        return "the file's reading " + Quoted(detail) + " is not kana and was not used";
+    case ContactWarning::Kind::ReadingCut:
+        return "reading cut to 16 bytes (it was " + Quoted(detail) + ")";
+    case ContactWarning::Kind::NoReading:
+        return detail.empty() ? "no reading: no name to guess it from"
+                              : "no reading: no kana reading for " + Quoted(detail);
+    case ContactWarning::Kind::NoDictionary:
+        return "no reading: the dictionary to guess it could not be opened (install mecab-ipadic-utf8)";
+    case ContactWarning::Kind::NumberNotDialable:
+        return "number " + Quoted(detail) + " dropped: it holds characters the terminal cannot dial";
+    case ContactWarning::Kind::NumberForeign:
+        return "number " + Quoted(detail) + " dropped: another country's number";
+    case ContactWarning::Kind::NumberTooLong:
+        return "number " + Quoted(detail) + " dropped: longer than 24 characters";
+    case ContactWarning::Kind::NumberBeyondThree:
+        return "number " + Quoted(detail) + " dropped: an entry holds three numbers";
+    case ContactWarning::Kind::GroupOutOfRange:
+        return "group " + Quoted(detail) + " is not 1 to 9: group 1";
+    case ContactWarning::Kind::BadBytes:
+        return "bytes of " + detail + " that its charset does not define were left out";
+    case ContactWarning::Kind::UnknownCharset:
+        return "not read, its charset is unknown: " + detail;
+    case ContactWarning::Kind::UnreadableLine:
+        return "line not read: " + Quoted(detail);
+    case ContactWarning::Kind::TooManyPhones:
+        return detail + " more numbers not read";
+    case ContactWarning::Kind::NoNameNoNumber:
+        return "passed over: neither a name nor a number";
+    case ContactWarning::Kind::Listed:
+        return "not added: the phonebook has an entry with the same name and first number";
+    }
+    return {};
+}
+
+// Where a contact is, as the user finds it in the file: the card of a vCard file, the line of a CSV file.
+std::string Where(const ContactRow& row, bool vcard) {
+    return vcard ? "card " + std::to_string(row.index) : "line " + std::to_string(row.line);
+}
+
+} // namespace
+
+int RunContactImport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> files;
+    std::optional<std::string> into;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--into") {
+            if (into || i + 1 >= arguments.size()) {
+                return kCliUsage;
+            }
+            into = arguments[++i];
+        } else {
+            files.push_back(arguments[i]);
+        }
+    }
+    if (files.size() != 2) {
+        return kCliUsage;
+    }
+    const std::string& contactsPath = files[0];
+    const std::string& outPath = files[1];
+
+    ScratchStore scratch;
+    CDbPhoneCtrl& store = scratch.store();
+    if (into && !LoadPhonebookFile(*into, store, err)) {
+        return kCliFailed;
+    }
+    std::string bytes;
+    if (!ReadInputFile(contactsPath, bytes, err)) {
+        return kCliFailed;
+    }
+    const ContactSource source = ContactSource::Read(bytes);
+    if (source.GetFormat() == ContactSource::Format::PhonebookCsv) {
+        err << "phonebook-cli: " << contactsPath
+            << ": neither a vCard file nor a CSV/TAB file whose header row names its columns"
+            << " (a phonebook file is merged with phonebook-cli merge)\n";
+        return kCliFailed;
+    }
+    const bool vcard = source.GetFormat() == ContactSource::Format::VCard;
+    const std::vector<ContactRow> rows =
+        ProposeEntries(source.Contacts(), ListedEntriesOf(store), ReadingGuess::Shared());
+    std::vector<bool> checked;
+    for (const ContactRow& row : rows) {
+        checked.push_back(CheckedByDefault(row));
+    }
+    const ContactAddResult result = AddContactRows(store, rows, checked);
+    if (result.storeCode != StoreResult::Ok) {
+        err << "phonebook-cli: " << StoreResult::Describe(result.storeCode) << "\n";
+        return kCliFailed;
+    }
+    const std::set<int> noRoom(result.notAdded.begin(), result.notAdded.end());
+    std::size_t withWarnings = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const ContactRow& row = rows[r];
+        withWarnings += row.warnings.empty() ? 0 : 1;
+        for (const ContactWarning& warning : row.warnings) {
+            err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard) << ": " << WarningText(warning)
+                << "\n";
+        }
+        if (noRoom.count(static_cast<int>(r)) > 0) {
+            err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard)
+                << ": not added: the phonebook is full (1000 entries)\n";
+        }
+    }
+    if (source.ContactsNotRead() > 0) {
+        err << "phonebook-cli: " << contactsPath << ": " << source.ContactsNotRead() << " contacts after the first "
+            << kMaxContacts << " were not read\n";
+    }
+    if (!SavePhonebookFile(outPath, store, err)) {
+        return kCliFailed;
+    }
+    const std::size_t passedOver = rows.size() - result.numbers.size() + source.ContactsNotRead();
+    out << result.numbers.size() << " added, " << passedOver << " passed over, " << withWarnings << " with warnings; "
+        << store.UsedNumbers().count() << " entries\n";
+    return kCliOk;
+}
+
+int RunContactExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> files;
+    std::optional<std::string> version;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--vcard") {
+            if (version || i + 1 >= arguments.size()) {
+                return kCliUsage;
+            }
+            version = arguments[++i];
+            if (*version != "3.0" && *version != "2.1") {
+                return kCliUsage;
+            }
+        } else {
+            files.push_back(arguments[i]);
+        }
+    }
+    if (files.size() != 2) {
+        return kCliUsage;
+    }
+    const std::string& bookPath = files[0];
+    const std::string& outPath = files[1];
+    ContactFormat format = ContactFormat::VCard30;
+    if (outPath.ends_with(".csv") && !version) {
+        format = ContactFormat::SpreadsheetCsv;
+    } else if (outPath.ends_with(".vcf")) {
+        format = version == "2.1" ? ContactFormat::VCard21 : ContactFormat::VCard30;
+    } else {
+        err << "phonebook-cli: " << outPath << ": the name must end in .vcf (vCard) or .csv (a spreadsheet's CSV)"
+            << (version ? "; --vcard goes with .vcf" : "") << "\n";
+        return kCliUsage;
+    }
+    ScratchStore scratch;
+    if (!LoadPhonebookFile(bookPath, scratch.store(), err)) {
+        return kCliFailed;
+    }
+    std::vector<PhoneEntry> entries;
+    scratch.store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                 [&entries](const PhoneEntry& entry) { entries.push_back(entry); });
+    if (!WriteWholeFile(outPath, ExportContacts(entries, format), err)) {
+        return kCliFailed;
+    }
+    static constexpr const char* kNames[] = {"vCard 3.0", "vCard 2.1 Shift-JIS", "CSV with a header row"};
+    out << entries.size() << (entries.size() == 1 ? " entry" : " entries") << " written as "
+        << kNames[static_cast<int>(format)] << "\n";
+    return kCliOk;
+}

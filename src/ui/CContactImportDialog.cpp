@@ -1,0 +1,227 @@
+#include "ui/CContactImportDialog.h"
+
+#include "data/ContactSource.h"
+#include "data/ReadingGuess.h"
+#include "desktop/DialogService.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+#include "ui/ContactImportModel.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The roles in the order the columns' lists offer them.
+constexpr ColumnRole kRoles[] = {
+    ColumnRole::None,        ColumnRole::Name,          ColumnRole::FamilyName,    ColumnRole::GivenName,
+    ColumnRole::Reading,     ColumnRole::ReadingFamily, ColumnRole::ReadingGiven,  ColumnRole::Organization,
+    ColumnRole::PhoneMobile, ColumnRole::PhoneHome,     ColumnRole::PhoneWork,     ColumnRole::PhoneOther,
+    ColumnRole::PhoneFax,    ColumnRole::PhonePager,    ColumnRole::PhoneLabelled, ColumnRole::PhoneLabel,
+    ColumnRole::Group,
+};
+static_assert(std::size(kRoles) == static_cast<std::size_t>(ColumnRole::Count));
+
+// Sample rows shown under the columns' lists.
+constexpr int kSampleRows = 2;
+
+QString FormatText(const ContactSource& source) {
+    QString encoding;
+    switch (source.Encoding().encoding) {
+    case TextEncoding::Utf8:
+        encoding = QStringLiteral("UTF-8");
+        break;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        encoding = QStringLiteral("UTF-16");
+        break;
+    case TextEncoding::ShiftJis:
+        encoding = QStringLiteral("Shift-JIS");
+        break;
+    }
+    if (source.GetFormat() == ContactSource::Format::VCard) {
+        return QStringLiteral("vCard");
+    }
+    const bool tab = source.Table() && source.Table()->Separator() == '\t';
+    return QString::fromUtf8(tab ? "TAB 区切り、%1" : "CSV、%1").arg(encoding);
+}
+
+} // namespace
+
+QString CContactImportDialog::RoleText(ColumnRole role) {
+    static const char* const kTexts[] = {
+        "(使わない)",
+        "名前",
+        "姓",
+        "名",
+        "読み",
+        "読み (姓)",
+        "読み (名)",
+        "会社名",
+        "電話 (携帯)",
+        "電話 (自宅)",
+        "電話 (勤務先)",
+        "電話 (その他)",
+        "電話 (FAX)",
+        "電話 (ポケベル)",
+        "電話 (種類は左の列)",
+        "電話の種類",
+        "グループ",
+    };
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(ColumnRole::Count));
+    return QString::fromUtf8(kTexts[static_cast<std::size_t>(role)]);
+}
+
+CContactImportDialog::CContactImportDialog(ContactSource& source, const QString& fileName, ListedEntries listed,
+                                           const std::bitset<kMaxEntries>& used, QWidget* parent)
+    : QDialog(parent), source_(source), listed_(std::move(listed)), used_(used), model_(new ContactImportModel(this)),
+      table_(new QTableView), intro_(new QLabel), totals_(new QLabel) {
+    setObjectName(QStringLiteral("contactImportDialog"));
+    setWindowTitle(StringTable::Text(Ids::ContactImportCaption));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    intro_->setObjectName(QStringLiteral("introText"));
+    intro_->setWordWrap(true);
+    totals_->setObjectName(QStringLiteral("totals"));
+    totals_->setWordWrap(true);
+    table_->setObjectName(QStringLiteral("contactList"));
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its longest possible text (measuring the rows would take long for 1000 of them);
+    // the warnings take the rest.
+    const QFontMetrics metrics = table_->fontMetrics();
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    const char* const widest[] = {"0000",         "名前名前名前名前", "ｼﾞｭｹﾞﾑｼﾞｭｹﾞﾑｺﾞｳ", "ファイル",
+                                  "090123456789", "090123456789",     "090123456789",    "グループ"};
+    for (int column = 0; column < static_cast<int>(std::size(widest)); ++column) {
+        const int text = metrics.horizontalAdvance(QString::fromUtf8(widest[column]));
+        // The number column also holds the check box.
+        table_->setColumnWidth(column, text + (column == ContactImportModel::Number ? 3 * em : em));
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro_);
+    if (const ContactTable* table = source_.Table()) {
+        auto* mappingIntro = new QLabel(StringTable::Text(Ids::ContactMappingIntro));
+        layout->addWidget(mappingIntro);
+        mapping_ = new QTableWidget(this);
+        mapping_->setObjectName(QStringLiteral("columnMapping"));
+        FillMapping(*table);
+        layout->addWidget(mapping_);
+    }
+    layout->addWidget(table_, 1);
+    layout->addWidget(totals_);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(model_, &ContactImportModel::checksChanged, this, &CContactImportDialog::ShowTotals);
+
+    intro_->setText(
+        StringTable::Text(Ids::ContactImportIntro).arg(fileName, FormatText(source_)).arg(source_.Contacts().size()));
+    ProposeRows();
+    resize(em * 100, em * (mapping_ ? 44 : 36));
+}
+
+CContactImportDialog::~CContactImportDialog() = default;
+
+void CContactImportDialog::FillMapping(const ContactTable& table) {
+    const int columns = static_cast<int>(table.Columns());
+    const int samples = static_cast<int>(std::min<std::size_t>(kSampleRows, table.Rows()));
+    mapping_->setColumnCount(columns);
+    mapping_->setRowCount(1 + samples);
+    QStringList headers;
+    for (int column = 0; column < columns; ++column) {
+        const QString name = QString::fromStdString(table.Header(static_cast<std::size_t>(column)));
+        headers.append(name.isEmpty() ? QString::fromUtf8("(列 %1)").arg(column + 1) : name);
+    }
+    mapping_->setHorizontalHeaderLabels(headers);
+    QStringList rows{QString::fromUtf8("使い方")};
+    for (int sample = 0; sample < samples; ++sample) {
+        rows.append(QString::fromUtf8("%1 行目").arg(table.Line(static_cast<std::size_t>(sample))));
+    }
+    mapping_->setVerticalHeaderLabels(rows);
+    mapping_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int column = 0; column < columns; ++column) {
+        auto* combo = new QComboBox;
+        combo->setObjectName(QStringLiteral("role%1").arg(column));
+        for (ColumnRole role : kRoles) {
+            combo->addItem(RoleText(role), static_cast<int>(role));
+        }
+        combo->setCurrentIndex(static_cast<int>(source_.Mapping()[static_cast<std::size_t>(column)]));
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, column, combo] {
+            SetColumnRole(column, static_cast<ColumnRole>(combo->currentData().toInt()));
+        });
+        mapping_->setCellWidget(0, column, combo);
+        for (int sample = 0; sample < samples; ++sample) {
+            const std::string_view cell =
+                table.Cell(static_cast<std::size_t>(sample), static_cast<std::size_t>(column));
+            mapping_->setItem(
+                1 + sample, column,
+                new QTableWidgetItem(QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()))));
+        }
+    }
+    mapping_->resizeColumnsToContents();
+    mapping_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    mapping_->setFixedHeight(mapping_->horizontalHeader()->height() + mapping_->verticalHeader()->length() +
+                             mapping_->horizontalScrollBar()->sizeHint().height() + 4);
+}
+
+void CContactImportDialog::SetColumnRole(int column, ColumnRole role) {
+    ColumnMapping mapping = source_.Mapping();
+    const auto c = static_cast<std::size_t>(column);
+    if (c >= mapping.size() || mapping[c] == role) {
+        return;
+    }
+    mapping[c] = role;
+    source_.SetMapping(std::move(mapping));
+    if (mapping_) {
+        if (auto* combo = qobject_cast<QComboBox*>(mapping_->cellWidget(0, column))) {
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(static_cast<int>(role));
+        }
+    }
+    ProposeRows();
+}
+
+void CContactImportDialog::ProposeRows() {
+    model_->SetRows(ProposeEntries(source_.Contacts(), listed_, ReadingGuess::Shared()), used_);
+    ShowTotals();
+}
+
+void CContactImportDialog::ShowTotals() {
+    const ContactImportModel::Totals totals = model_->GetTotals();
+    QString text =
+        StringTable::Text(Ids::ContactTotals).arg(totals.toAdd).arg(totals.withWarnings).arg(totals.notToAdd);
+    if (totals.overLimit > 0) {
+        text += QStringLiteral("\n") +
+                StringTable::Text(Ids::ContactOverLimit).arg(model_->FreeNumbers()).arg(totals.overLimit);
+    }
+    if (source_.ContactsNotRead() > 0) {
+        text += QStringLiteral("\n") + StringTable::Text(Ids::ContactNotReadDetail).arg(source_.ContactsNotRead());
+    }
+    totals_->setText(text);
+}
+
+int CContactImportDialog::DoModal() {
+    table_->setFocus();
+    return DialogService::Exec(*this);
+}

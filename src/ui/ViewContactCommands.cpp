@@ -1,0 +1,238 @@
+#include "ui/ViewContactCommands.h"
+
+#include "data/CDbPhoneCtrl.h"
+#include "data/ContactExport.h"
+#include "data/ContactImport.h"
+#include "data/ContactSource.h"
+#include "data/FieldRules.h"
+#include "data/KanaRows.h"
+#include "data/StoreResult.h"
+#include "desktop/CommandErrors.h"
+#include "desktop/FileDialogService.h"
+#include "desktop/MessageService.h"
+#include "desktop/ShiftJisText.h"
+#include "document/CUtilityDoc.h"
+#include "document/CsvImport.h"
+#include "document/StoreChange.h"
+#include "platform/Files.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+#include "ui/CContactImportDialog.h"
+#include "ui/CUtilityView.h"
+#include "ui/ContactImportModel.h"
+#include "ui/ContactWarningText.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+
+#include <set>
+
+namespace {
+
+// A detail text of a hundred thousand lines helps nobody and takes a long time to show.
+constexpr std::size_t kMaxListedRows = 1000;
+
+QString RowName(const ContactRow& row) {
+    return row.entry.name.empty() ? QString::fromUtf8("(名前なし)") : ShiftJisText::ToQString(row.entry.name);
+}
+
+// One line of the end message's details: where the contact is, its name, and what there is to say.
+QString DetailLine(const ContactRow& row, const QString& what) {
+    return QString::fromUtf8("%1 行目 %2: %3\n").arg(row.line).arg(RowName(row), what);
+}
+
+// The details of the import's end: each contact not added and why, then the warnings of those added.
+QString EndDetails(const ContactImportModel& model, const ContactAddResult& result, std::size_t notRead) {
+    const std::vector<ContactRow>& rows = model.Rows();
+    const std::set<int> noRoom(result.notAdded.begin(), result.notAdded.end());
+    const std::set<int> added(result.addedRows.begin(), result.addedRows.end());
+    QString notAdded;
+    QString warnings;
+    std::size_t listed = 0;
+    std::size_t count = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const ContactRow& row = rows[r];
+        const int index = static_cast<int>(r);
+        if (added.count(index) > 0) {
+            if (!row.warnings.empty() && ++listed <= kMaxListedRows) {
+                warnings += DetailLine(row, ContactWarningsText(row.warnings));
+            }
+            continue;
+        }
+        ++count;
+        if (++listed > kMaxListedRows) {
+            continue;
+        }
+        QString why = ContactWarningsText(row.warnings);
+        if (noRoom.count(index) > 0) {
+            why =
+                StringTable::Text(Ids::ContactNoRoomReason) + (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
+        } else if (!row.passedOver && !row.listed) {
+            why = StringTable::Text(Ids::ContactUncheckedReason) +
+                  (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
+        }
+        notAdded += DetailLine(row, why);
+    }
+    QString text;
+    if (count > 0) {
+        text += StringTable::Text(Ids::ContactNotAddedDetail).arg(count) + QLatin1Char('\n') + notAdded;
+    }
+    if (notRead > 0) {
+        text += StringTable::Text(Ids::ContactNotReadDetail).arg(notRead) + QLatin1Char('\n');
+    }
+    if (!warnings.isEmpty()) {
+        text += StringTable::Text(Ids::ContactWarningsDetail) + QLatin1Char('\n') + warnings;
+    }
+    if (listed > kMaxListedRows) {
+        text += QString::fromUtf8("ほか %1 件\n").arg(listed - kMaxListedRows);
+    }
+    return text;
+}
+
+// The format of the export: the name's extension wins over the filter, since a name typed as .csv is meant
+// to be a spreadsheet's file, and one typed as .vcf a vCard file.
+ContactFormat FormatOf(const QString& path, FileDialogService::ExportFilter filter) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool vcard = suffix == QStringLiteral("vcf") ||
+                       (suffix != QStringLiteral("csv") && filter != FileDialogService::ExportFilter::Csv);
+    if (!vcard) {
+        return ContactFormat::SpreadsheetCsv;
+    }
+    return filter == FileDialogService::ExportFilter::VCard21 ? ContactFormat::VCard21 : ContactFormat::VCard30;
+}
+
+} // namespace
+
+ViewContactCommands::ViewContactCommands(CUtilityView& view) : view_(view) {
+    // The CSV import hands the contacts files it is given to this import, with its preview.
+    view_.GetDocument()->Import().SetContactsImport([this](const QString& path, QWidget*) { ImportFile(path); });
+}
+
+ViewContactCommands::~ViewContactCommands() {
+    view_.GetDocument()->Import().SetContactsImport({});
+}
+
+bool ViewContactCommands::OnCommand(int commandId) {
+    switch (commandId) {
+    case Cmd::ContactImport: {
+        const QString path = FileDialogService::GetOpenFileName(&view_, FileDialogService::Filter::Contacts,
+                                                                StringTable::Text(Ids::ContactFileDialogTitle));
+        if (!path.isEmpty()) {
+            ImportFile(path);
+        }
+        return true;
+    }
+    case Cmd::ContactExport:
+        Export();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ViewContactCommands::ImportFile(const QString& path) {
+    CUtilityDoc& document = *view_.GetDocument();
+    CDbPhoneCtrl& store = document.Store();
+    if (!CommandErrors::StoreUsable(store.EnsureTable(), &view_)) {
+        return;
+    }
+    std::string bytes;
+    std::string error;
+    const platform::ReadStatus status =
+        platform::ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, error, kMaxContactFileBytes);
+    if (status == platform::ReadStatus::TooLarge) {
+        MessageService::Ok(Ids::ContactImportCaption, Ids::ContactTooLargeText, MessageService::Icon::Warning, &view_);
+        return;
+    }
+    if (status != platform::ReadStatus::Ok) {
+        MessageService::Message message;
+        message.captionId = Ids::ImportOpenFailedCaption;
+        message.textId = Ids::ImportOpenFailedText;
+        message.icon = MessageService::Icon::Error;
+        message.detail = QString::fromLocal8Bit(error.c_str());
+        MessageService::Show(message, &view_);
+        return;
+    }
+    ContactSource source = ContactSource::Read(bytes);
+    bytes = std::string(); // the source holds what it needs
+    if (source.GetFormat() == ContactSource::Format::PhonebookCsv) {
+        // The phonebook's own layout: the CSV import, with its clashes of memory numbers.
+        document.Import().RunFile(path, &view_);
+        return;
+    }
+    if (source.Contacts().empty() && source.ContactsNotRead() == 0) {
+        MessageService::Ok(Ids::ContactImportCaption, Ids::ContactNoneText, MessageService::Icon::Warning, &view_);
+        return;
+    }
+    CContactImportDialog dialog(source, QFileInfo(path).fileName(), ListedEntriesOf(store), store.UsedNumbers(),
+                                &view_);
+    if (dialog.DoModal() != QDialog::Accepted) {
+        return;
+    }
+    const ContactImportModel& model = *dialog.Model();
+    // The checked contacts go in as one change, one store transaction: one step to undo.
+    StoreChange change(document, Cmd::ContactImport);
+    const ContactAddResult result = AddContactRows(store, model.Rows(), model.Checked());
+    if (!CommandErrors::StoreUsable(result.storeCode, &view_)) {
+        return;
+    }
+    std::vector<std::string> texts;
+    for (int number : result.numbers) {
+        texts.push_back(MemoryNumberText(number));
+    }
+    view_.OnUpdate();
+    view_.SelectRowsWithNumberTexts(std::move(texts));
+    change.Commit();
+
+    if (!result.notAdded.empty()) {
+        // The import stopped at the 1000th entry, as the CSV import does; the end message follows with the counts.
+        MessageService::Ok(Ids::ImportLimitCaption, Ids::ImportLimitText, MessageService::Icon::Warning, &view_);
+    }
+    MessageService::Message end;
+    end.captionId = Ids::ContactImportCaption;
+    end.textId = Ids::ContactDoneText;
+    end.icon = MessageService::Icon::None;
+    const std::size_t notAdded = model.Rows().size() - result.numbers.size() + source.ContactsNotRead();
+    end.args = {QString::number(result.numbers.size()), QString::number(notAdded)};
+    end.detail = EndDetails(model, result, source.ContactsNotRead());
+    MessageService::Show(end, &view_);
+}
+
+void ViewContactCommands::Export() {
+    CUtilityDoc& document = *view_.GetDocument();
+    std::set<int> selected;
+    for (const std::string& text : view_.SelectedNumberTexts()) {
+        selected.insert(DecimalValue(text));
+    }
+    std::vector<PhoneEntry> entries;
+    document.Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true, [&](const PhoneEntry& entry) {
+        if (selected.empty() || selected.count(entry.memoryNumber) > 0) {
+            entries.push_back(entry);
+        }
+    });
+    if (entries.empty()) {
+        return; // the command is enabled only while the phonebook has entries
+    }
+    const QString suggested = QFileInfo(document.GetTitle()).completeBaseName();
+    FileDialogService::ExportFilter filter = FileDialogService::ExportFilter::VCard30;
+    const QString path =
+        FileDialogService::GetExportFileName(&view_, StringTable::Text(Ids::ExportFileDialogTitle), suggested, filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::string bytes = ExportContacts(entries, FormatOf(path, filter));
+    const std::string error = platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes);
+    if (!error.empty()) {
+        // The file there before, if any, is whole: nothing was renamed over it.
+        MessageService::Message message;
+        message.captionId = Ids::WriteFailedCaption;
+        message.textId = Ids::WriteFailedText;
+        message.icon = MessageService::Icon::Error;
+        message.detail = QString::fromLocal8Bit(error.c_str());
+        MessageService::Show(message, &view_);
+        return;
+    }
+    emit view_.statusNotice(
+        StringTable::Text(Ids::ExportDoneStatus).arg(entries.size()).arg(QFileInfo(path).fileName()));
+}

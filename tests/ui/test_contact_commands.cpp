@@ -1,0 +1,394 @@
+// 連絡先のインポート and エクスポート through the view: the preview's rows, check boxes and totals, the column
+// mapping of a CSV file applied as it changes, adding as one undo step up to the 1000-entry limit, the end
+// message, the three export formats read back by the import, and the CSV import handing such files over.
+#include "support/GuiTest.h"
+#include "support/ShiftJis.h"
+#include "support/ShownPhonebook.h"
+#include "support/TempDir.h"
+
+#include "data/CDbPhoneCtrl.h"
+#include "data/ContactSource.h"
+#include "data/KanaRows.h"
+#include "desktop/DialogService.h"
+#include "document/CUtilityDoc.h"
+#include "document/CsvImport.h"
+#include "res/ResourceIds.h"
+#include "ui/CContactImportDialog.h"
+#include "ui/CUtilityView.h"
+#include "ui/ContactImportModel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using Icon = MessageService::Icon;
+
+PhoneEntry Entry(int number, const char* name, const char* reading, std::string phone1 = "", std::string phone2 = "",
+                 std::string phone3 = "", int group = 1) {
+    return {number, ShiftJis(name), ShiftJis(reading), std::move(phone1), std::move(phone2), std::move(phone3), group};
+}
+
+std::vector<PhoneEntry> Entries(CUtilityDoc& document) {
+    std::vector<PhoneEntry> entries;
+    document.Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                  [&](const PhoneEntry& e) { entries.push_back(e); });
+    return entries;
+}
+
+// One row of the preview as the user reads it (UTF-8): number, checked, name, reading, its source, the three
+// numbers, group, warnings.
+struct Previewed {
+    std::string number;
+    bool checked;
+    std::string name, reading, origin, phone1, phone2, phone3, group, warnings;
+    bool operator==(const Previewed&) const = default;
+};
+
+void PrintTo(const Previewed& p, std::ostream* os) {
+    *os << p.number << (p.checked ? " [x] " : " [ ] ") << p.name << '|' << p.reading << '|' << p.origin << '|'
+        << p.phone1 << '|' << p.phone2 << '|' << p.phone3 << '|' << p.group << '|' << p.warnings;
+}
+
+std::vector<Previewed> Preview(const ContactImportModel& model) {
+    std::vector<Previewed> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        auto text = [&](int column) { return model.index(r, column).data().toString().toStdString(); };
+        using M = ContactImportModel;
+        rows.push_back({text(M::Number), model.Checked()[static_cast<std::size_t>(r)], text(M::Name), text(M::Reading),
+                        text(M::ReadingOrigin), text(M::Phone1), text(M::Phone2), text(M::Phone3), text(M::Group),
+                        text(M::Warnings)});
+    }
+    return rows;
+}
+
+class ContactCommandsTest : public GuiTest, public ShownPhonebook {
+protected:
+    explicit ContactCommandsTest(const std::function<void(CDbPhoneCtrl&)>& fill =
+                                     [](CDbPhoneCtrl& store) {
+                                         EXPECT_EQ(store.AddEntry(Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678")), 0);
+                                     })
+        : ShownPhonebook(fill) {}
+
+    TempDir dir;
+
+    // Writes the file and queues it as the file dialog's answer.
+    void Choose(const std::string& name, const std::string& bytes) {
+        WriteFileBytes(dir.file(name), bytes);
+        FileDialogService::QueuePath(QString::fromStdString(dir.file(name)));
+    }
+    // Chooses the file in the import's file dialog and works the preview with work, then OK or キャンセル.
+    void Import(const std::string& name, const std::string& bytes, std::function<void(CContactImportDialog&)> work,
+                bool ok = true) {
+        Choose(name, bytes);
+        DialogService::QueueHandler([work, ok](QDialog& d) {
+            auto& dialog = static_cast<CContactImportDialog&>(d);
+            if (work) {
+                work(dialog);
+            }
+            ok ? dialog.accept() : dialog.reject();
+        });
+        view->OnCommand(Cmd::ContactImport);
+    }
+};
+
+const char kCards[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田 太郎\r\nTEL:03-1234-5678\r\nEND:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\nFN:佐藤 花子\r\n"
+                      "X-PHONETIC-LAST-NAME:さとう\r\nX-PHONETIC-FIRST-NAME:はなこ\r\n"
+                      "TEL;TYPE=HOME:03-1111-2222\r\nTEL;TYPE=CELL:+81 90-1234-5678\r\nEND:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:すずき😀\r\nTEL:+1 415 555 0100\r\nTEL:045-111-2222\r\n"
+                      "END:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:nothing else\r\nEND:VCARD\r\n";
+
+TEST_F(ContactCommandsTest, ThePreviewShowsEachContactAndOkAddsTheCheckedOnesAsOneStep) {
+    std::vector<Previewed> preview;
+    QString intro;
+    QString totals;
+    bool hasMapping = true;
+    Import("contacts.vcf", kCards, [&](CContactImportDialog& dialog) {
+        preview = Preview(*dialog.Model());
+        intro = dialog.findChild<QLabel*>(QStringLiteral("introText"))->text();
+        totals = dialog.TotalsLabel()->text();
+        hasMapping = dialog.MappingTable() != nullptr;
+    });
+    const std::vector<Previewed> expected = {
+        {"", false, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "推定", "0312345678", "", "", "1", "登録済み"},
+        {"0002", true, "佐藤 花子", "ｻﾄｳ ﾊﾅｺ", "ファイル", "09012345678", "0311112222", "", "1", ""},
+        {"0003", true, "すずき", "ｽｽﾞｷ", "推定", "0451112222", "", "", "1",
+         "名前から端末で使用できない文字「😀」を削除 / 電話番号「+1 415 555 0100」は海外の番号のため除外"},
+        {"", false, "", "", "", "", "", "", "", "名前も電話番号もないため取り込まない"},
+    };
+    EXPECT_EQ(preview, expected);
+    EXPECT_TRUE(intro.contains(QStringLiteral("contacts.vcf"))) << intro.toStdString();
+    EXPECT_TRUE(intro.contains(QStringLiteral("vCard"))) << intro.toStdString();
+    EXPECT_EQ(totals, QString::fromUtf8("取り込む 2 件、警告 3 件、取り込まない 2 件"));
+    EXPECT_FALSE(hasMapping) << "a vCard file has no columns to map";
+
+    EXPECT_EQ(Entries(*document), (std::vector<PhoneEntry>{
+                                      Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678"),
+                                      Entry(2, "佐藤 花子", "ｻﾄｳ ﾊﾅｺ", "09012345678", "0311112222"),
+                                      Entry(3, "すずき", "ｽｽﾞｷ", "0451112222"),
+                                  }));
+    EXPECT_EQ(view->SelectedNumberTexts(), (std::vector<std::string>{"0002", "0003"})) << "the added rows";
+    const UndoStack::Step* step = document->History().UndoStep();
+    EXPECT_EQ(step ? step->commandId : 0, Cmd::ContactImport);
+    EXPECT_TRUE(document->IsModified());
+
+    ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ContactImportCaption, Ids::ContactDoneText}}));
+    EXPECT_EQ(LastMessage().text,
+              QString::fromUtf8("2 件のデータを追加しました。\r\n\r\n追加しなかった連絡先は 2 件です。"));
+    EXPECT_EQ(LastMessage().detail.toStdString(), "追加しなかった連絡先 (2 件):\n"
+                                                  "1 行目 山田 太郎: 登録済み\n"
+                                                  "21 行目 (名前なし): 名前も電話番号もないため取り込まない\n"
+                                                  "追加したデータの警告:\n"
+                                                  "15 行目 すずき: 名前から端末で使用できない文字「😀」を削除 / "
+                                                  "電話番号「+1 415 555 0100」は海外の番号のため除外\n");
+
+    ASSERT_TRUE(document->Undo(view.get()));
+    EXPECT_EQ(Entries(*document).size(), 1u) << "one undo takes every added entry back";
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(ContactCommandsTest, UncheckingAndCheckingRenumbersTheRowsAndCancelAddsNothing) {
+    std::vector<Previewed> preview;
+    QString totals;
+    Import(
+        "contacts.vcf", kCards,
+        [&](CContactImportDialog& dialog) {
+            ContactImportModel& model = *dialog.Model();
+            EXPECT_FALSE(model.flags(model.index(3, ContactImportModel::Number)) & Qt::ItemIsUserCheckable)
+                << "a contact with nothing to add cannot be checked";
+            EXPECT_TRUE(model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+            EXPECT_TRUE(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole)) << "登録済み, added anyway";
+            preview = Preview(model);
+            totals = dialog.TotalsLabel()->text();
+        },
+        false);
+    ASSERT_EQ(preview.size(), 4u);
+    EXPECT_EQ(preview[0].number, "0002");
+    EXPECT_EQ(preview[1].number, "");
+    EXPECT_EQ(preview[2].number, "0003");
+    EXPECT_EQ(totals, QString::fromUtf8("取り込む 2 件、警告 3 件、取り込まない 2 件"));
+    EXPECT_EQ(Entries(*document).size(), 1u);
+    EXPECT_TRUE(document->History().UndoStep() == nullptr);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ContactCommandsTest, ACsvFilesColumnsAreShownWithTheirUseAndAChangeIsAppliedAtOnce) {
+    // A spreadsheet's table in UTF-8 without a byte-order mark: the column 区分 is not known.
+    const std::string csv = "氏名,フリガナ,電話番号,携帯電話,区分\r\n"
+                            "はなこ,ﾔﾏﾀﾞ ﾊﾅｺ,03-1234-0000,090-0000-1111,5\r\n"
+                            "たろう,,06-1111-2222,,12\r\n";
+    std::vector<Previewed> before;
+    std::vector<Previewed> after;
+    QStringList headers;
+    QStringList uses;
+    QStringList samples;
+    QString intro;
+    Import("table.csv", csv, [&](CContactImportDialog& dialog) {
+        intro = dialog.findChild<QLabel*>(QStringLiteral("introText"))->text();
+        QTableWidget* mapping = dialog.MappingTable();
+        ASSERT_NE(mapping, nullptr);
+        for (int column = 0; column < mapping->columnCount(); ++column) {
+            headers << mapping->horizontalHeaderItem(column)->text();
+            uses << qobject_cast<QComboBox*>(mapping->cellWidget(0, column))->currentText();
+            samples << mapping->item(1, column)->text();
+        }
+        before = Preview(*dialog.Model());
+        // The user picks グループ for 区分 in its list, and stops using the reading column.
+        auto* group = qobject_cast<QComboBox*>(mapping->cellWidget(0, 4));
+        group->setCurrentIndex(group->findText(QString::fromUtf8("グループ")));
+        dialog.SetColumnRole(1, ColumnRole::None);
+        EXPECT_EQ(qobject_cast<QComboBox*>(mapping->cellWidget(0, 1))->currentText(), QString::fromUtf8("(使わない)"));
+        after = Preview(*dialog.Model());
+    });
+    EXPECT_TRUE(intro.contains(QString::fromUtf8("CSV、UTF-8"))) << intro.toStdString();
+    EXPECT_EQ(headers.join(QLatin1Char('|')), QString::fromUtf8("氏名|フリガナ|電話番号|携帯電話|区分"));
+    EXPECT_EQ(uses.join(QLatin1Char('|')), QString::fromUtf8("名前|読み|電話 (その他)|電話 (携帯)|(使わない)"));
+    EXPECT_EQ(samples.join(QLatin1Char('|')), QString::fromUtf8("はなこ|ﾔﾏﾀﾞ ﾊﾅｺ|03-1234-0000|090-0000-1111|5"));
+    EXPECT_EQ(before, (std::vector<Previewed>{
+                          {"0002", true, "はなこ", "ﾔﾏﾀﾞ ﾊﾅｺ", "ファイル", "09000001111", "0312340000", "", "1", ""},
+                          {"0003", true, "たろう", "ﾀﾛｳ", "推定", "0611112222", "", "", "1", ""},
+                      }));
+    EXPECT_EQ(after, (std::vector<Previewed>{
+                         {"0002", true, "はなこ", "ﾊﾅｺ", "推定", "09000001111", "0312340000", "", "5", ""},
+                         {"0003", true, "たろう", "ﾀﾛｳ", "推定", "0611112222", "", "", "1",
+                          "グループ「12」は 1～9 でないため 1 に設定"},
+                     }));
+    EXPECT_EQ(Entries(*document).back(), Entry(3, "たろう", "ﾀﾛｳ", "0611112222")) << "stored as last previewed";
+    EXPECT_EQ(Entries(*document)[1].group, 5);
+}
+
+class FullContactCommandsTest : public ContactCommandsTest {
+protected:
+    // 998 entries: two numbers are free, 0500 and 1000.
+    FullContactCommandsTest()
+        : ContactCommandsTest([](CDbPhoneCtrl& store) {
+              std::vector<PhoneEntry> entries;
+              for (int n = 1; n <= kMaxEntries; ++n) {
+                  if (n != 500 && n != kMaxEntries) {
+                      entries.push_back(PhoneEntry{n, "x", "", std::to_string(n), "", "", 1});
+                  }
+              }
+              EXPECT_EQ(store.AddEntries(entries), 0);
+          }) {}
+};
+
+TEST_F(FullContactCommandsTest, TheImportStopsAtTheLimitWithTheLimitMessageAndListsWhatItLeft) {
+    std::string cards;
+    for (const char* name : {"あ", "い", "う", "え"}) {
+        cards += std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:") + name + "\r\nTEL:0120\r\nEND:VCARD\r\n";
+    }
+    std::vector<Previewed> preview;
+    QString totals;
+    Import("four.vcf", cards, [&](CContactImportDialog& dialog) {
+        preview = Preview(*dialog.Model());
+        totals = dialog.TotalsLabel()->text();
+    });
+    ASSERT_EQ(preview.size(), 4u);
+    EXPECT_EQ(preview[0].number, "0500");
+    EXPECT_EQ(preview[1].number, "1000");
+    EXPECT_EQ(preview[2].number, "") << "checked, but no number is left for it";
+    EXPECT_TRUE(preview[3].checked);
+    EXPECT_EQ(totals.toStdString(), "取り込む 2 件、警告 0 件、取り込まない 2 件\n"
+                                    "電話帳の空きは 2 件です。チェックした連絡先のうち 2 件は追加されません。");
+
+    EXPECT_EQ(document->Store().UsedNumbers().count(), static_cast<std::size_t>(kMaxEntries));
+    EXPECT_EQ(Entries(*document)[499], Entry(500, "あ", "ｱ", "0120"));
+    EXPECT_EQ(Entries(*document)[999], Entry(1000, "い", "ｲ", "0120"));
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ImportLimitCaption, Ids::ImportLimitText},
+                                                            {Ids::ContactImportCaption, Ids::ContactDoneText}}));
+    EXPECT_EQ(MessageService::ShownMessages()[0].icon, Icon::Warning);
+    EXPECT_EQ(LastMessage().text,
+              QString::fromUtf8("2 件のデータを追加しました。\r\n\r\n追加しなかった連絡先は 2 件です。"));
+    EXPECT_EQ(LastMessage().detail.toStdString(), "追加しなかった連絡先 (2 件):\n"
+                                                  "11 行目 う: メモリ番号の空きなし\n"
+                                                  "16 行目 え: メモリ番号の空きなし\n");
+    ASSERT_TRUE(document->Undo(view.get()));
+    EXPECT_EQ(document->Store().UsedNumbers().count(), static_cast<std::size_t>(kMaxEntries - 2));
+}
+
+TEST_F(ContactCommandsTest, FilesThatAreNoContactsOrTooLargeAreRefusedWithAMessage) {
+    // No contact at all.
+    Choose("none.csv", "氏名,電話番号\r\n");
+    view->OnCommand(Cmd::ContactImport);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ContactImportCaption, Ids::ContactNoneText}}));
+
+    // Over 64 MiB: refused before it is read (the file is sparse, nothing is written).
+    MessageService::ClearShown();
+    const std::string big = dir.file("big.vcf");
+    WriteFileBytes(big, "BEGIN:VCARD\r\n");
+    std::filesystem::resize_file(big, kMaxContactFileBytes + 1);
+    FileDialogService::QueuePath(QString::fromStdString(big));
+    view->OnCommand(Cmd::ContactImport);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ContactImportCaption, Ids::ContactTooLargeText}}));
+    EXPECT_TRUE(DialogService::ShownDialogs().empty()) << "no preview";
+    EXPECT_EQ(Entries(*document).size(), 1u);
+
+    // A file in the phonebook's own layout goes to the CSV import, with its confirmation.
+    MessageService::ClearShown();
+    MessageService::QueueAnswer(MessageService::Answer::Cancel);
+    Choose("own.csv", "0005,A,\xB1,1,,,1\r\n");
+    view->OnCommand(Cmd::ContactImport);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(LastMessage().textId, Ids::ImportConfirmText);
+    EXPECT_TRUE(DialogService::ShownDialogs().empty()) << "no preview";
+}
+
+TEST_F(ContactCommandsTest, TheCsvImportHandsAFileWithAHeaderRowToThePreview) {
+    WriteFileBytes(dir.file("sheet.csv"), "氏名,電話番号\r\nはなこ,03-1234-0000\r\n");
+    FileDialogService::QueuePath(QString::fromStdString(dir.file("sheet.csv")));
+    DialogService::QueueHandler([](QDialog& d) { d.accept(); });
+    document->OnCommand(Cmd::CsvImport, view.get());
+    EXPECT_EQ(DialogService::ShownDialogs(), std::vector<QString>{QStringLiteral("contactImportDialog")});
+    EXPECT_EQ(Entries(*document).back(), Entry(2, "はなこ", "ﾊﾅｺ", "0312340000"));
+    EXPECT_EQ(document->History().UndoStep()->commandId, Cmd::ContactImport);
+}
+
+// The entries of the other phonebook that the import of file gives, numbered from 1.
+std::vector<PhoneEntry> ImportedInto(const std::string& file) {
+    ShownPhonebook other;
+    FileDialogService::QueuePath(QString::fromStdString(file));
+    DialogService::QueueHandler([](QDialog& d) {
+        const auto& dialog = static_cast<CContactImportDialog&>(d);
+        EXPECT_TRUE(dialog.TotalsLabel()->text().contains(QString::fromUtf8("警告 0 件")))
+            << dialog.TotalsLabel()->text().toStdString();
+        d.accept();
+    });
+    other.view->OnCommand(Cmd::ContactImport);
+    return Entries(*other.document);
+}
+
+class ExportTest : public ContactCommandsTest {
+protected:
+    ExportTest() : ContactCommandsTest([](CDbPhoneCtrl& store) { EXPECT_EQ(store.AddEntries(Exported()), 0); }) {}
+
+    static std::vector<PhoneEntry> Exported() {
+        return {Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678", "09011112222", "", 1),
+                Entry(2, "表ソ能;予\\定", "ﾋｮｳｿﾉｳ", "09022223333", "0311112222", "08044445555", 2),
+                Entry(3, "A,B \"C\" 商事", "ｴｰﾋﾞｰｼｰｼｮｳｼﾞ", "0120P123", "", "", 9),
+                Entry(4, "ﾊﾟｰｸｻｲﾄﾞ", "ﾊﾟｰｸ ｻｲﾄﾞ(ｶﾌﾞ)", "0456667777", "", "", 3)};
+    }
+
+    // Exports through the command to name with the filter chosen; the status bar's notice.
+    QString Export(const std::string& name, FileDialogService::ExportFilter filter) {
+        QSignalSpy notices(view.get(), &CUtilityView::statusNotice);
+        FileDialogService::QueuePath(name.empty() ? QString() : QString::fromStdString(dir.file(name)));
+        FileDialogService::QueueExportFilter(filter);
+        view->OnCommand(Cmd::ContactExport);
+        return notices.isEmpty() ? QString() : notices.back().at(0).toString();
+    }
+};
+
+TEST_F(ExportTest, EachFormatReadBackByTheImportGivesTheSameEntries) {
+    struct Case {
+        const char* file;
+        FileDialogService::ExportFilter filter;
+        const char* start;
+    };
+    using F = FileDialogService::ExportFilter;
+    const Case cases[] = {
+        {"v30.vcf", F::VCard30, "BEGIN:VCARD\r\nVERSION:3.0\r\n"},
+        {"v21.vcf", F::VCard21, "BEGIN:VCARD\r\nVERSION:2.1\r\n"},
+        {"sheet.csv", F::Csv, "\xEF\xBB\xBFメモリ番号,名前,読み,電話番号1,電話番号2,電話番号3,グループ\r\n"},
+        // The name's extension wins over the filter.
+        {"typed.csv", F::VCard30, "\xEF\xBB\xBFメモリ番号,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Export(c.file, c.filter), QString::fromUtf8("4 件のデータを %1 に書き出しました。").arg(c.file));
+        EXPECT_EQ(ReadFileBytes(dir.file(c.file)).rfind(c.start, 0), 0u);
+        EXPECT_EQ(ImportedInto(dir.file(c.file)), Exported());
+    }
+    EXPECT_TRUE(Messages().size() == 4u) << "the four imports' end messages, nothing else";
+}
+
+TEST_F(ExportTest, OnlyTheSelectedEntriesAndAFailedWriteKeepsTheOldFile) {
+    view->OnUpdate();
+    view->SelectRowsWithNumberTexts({"0002", "0004"});
+    Export("two.vcf", FileDialogService::ExportFilter::VCard30);
+    std::vector<PhoneEntry> selected{Exported()[1], Exported()[3]};
+    selected[0].memoryNumber = 1;
+    selected[1].memoryNumber = 2;
+    EXPECT_EQ(ImportedInto(dir.file("two.vcf")), selected);
+
+    // A folder where the file should go: the write fails, nothing is left behind, the error is shown.
+    MessageService::ClearShown();
+    std::filesystem::create_directory(dir.file("taken.vcf"));
+    EXPECT_EQ(Export("taken.vcf", FileDialogService::ExportFilter::VCard30), QString());
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::WriteFailedCaption, Ids::WriteFailedText}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "two.vcf and the folder";
+
+    // キャンセル in the file dialog writes nothing.
+    MessageService::ClearShown();
+    EXPECT_EQ(Export("", FileDialogService::ExportFilter::VCard30), QString());
+    EXPECT_TRUE(Messages().empty());
+}
+
+} // namespace
