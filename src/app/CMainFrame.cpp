@@ -509,11 +509,18 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    event->acceptProposedAction();
-    for (const QUrl& url : urls) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
-            manager_.OpenDocumentFile(url.toLocalFile());
+            files << url.toLocalFile();
         }
+    }
+    event->acceptProposedAction();
+    if (app_.openFiles) {
+        app_.openFiles(files);
+        return;
+    }
+    for (const QString& file : files) {
+        manager_.OpenDocumentFile(file);
     }
 }

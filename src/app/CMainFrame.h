@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,14 +21,17 @@ class QToolBar;
 // phonebook is active, the accelerators, the toolbar and the status bar. It holds one
 // QAction per command number and routes each command to the active view, then to itself (file, window
 // and bar commands), then to the application; one update function sets every action's state. Files
-// dropped on it open as phonebooks. User-interface thread only.
+// dropped on it open as the application opens the files it is given. User-interface thread only.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    // The application's part of the routing: runs a command, or says whether it has a handler.
+    // The application's part of the routing: runs a command, or says whether it has a handler; and opens the
+    // files dropped on the window as files given to the program are opened (a vCard file through the contacts
+    // import). Without openFiles a dropped file opens as a phonebook.
     struct AppCommands {
         std::function<bool(int commandId)> run;
         std::function<bool(int commandId)> handles;
+        std::function<void(const QStringList& files)> openFiles;
     };
 
     CMainFrame(DocumentManager& manager, AppCommands appCommands, QWidget* parent = nullptr);

@@ -68,7 +68,8 @@ bool CUtilityApp::InitInstance(const CommandLine& commandLine) {
     documents_ = std::make_unique<DocumentManager>();
     documents_->SetPortPath(commandLine.port);
     CMainFrame::AppCommands commands{[this](int id) { return OnCommand(id); },
-                                     [this](int id) { return HandlesCommand(id); }};
+                                     [this](int id) { return HandlesCommand(id); },
+                                     [this](const QStringList& files) { OpenFiles(files); }};
     mainFrame_ = std::make_unique<CMainFrame>(*documents_, commands);
     mainFrame_->resize(1100, 700);
 

@@ -656,4 +656,22 @@ TEST_F(AppTest, AVCardFileGivenToTheProgramIsImportedIntoANewPhonebook) {
     EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::ContactImportCaption, Ids::ContactDoneText}}));
 }
 
+// The same file dropped on the window goes the same way.
+TEST_F(AppTest, AVCardFileDroppedOnTheWindowIsImportedIntoANewPhonebook) {
+    ASSERT_TRUE(Start());
+    WriteFileBytes(dir.file("phone.vcf"),
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:すずき\r\nTEL:090-1111-2222\r\nEND:VCARD\r\n");
+    DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("phone.vcf"))});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(Frame())->event(&drop);
+    EXPECT_EQ(DialogService::ShownDialogs(), std::vector<QString>{QStringLiteral("contactImportDialog")});
+    ASSERT_EQ(Frame()->ChildFrames().size(), 2);
+    CChildFrame* child = Frame()->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(Title(child), QString::fromUtf8("電話帳2*")) << "a new phonebook, changed by the import";
+    EXPECT_EQ(child->View()->NumberList()->Model()->rowCount(), 1);
+}
+
 } // namespace
