@@ -351,7 +351,11 @@ DialString DialStringOf(std::string_view utf8) {
             dial.problem = DialString::Problem::OtherCharacters;
             return dial;
         }
-        kept = "0" + std::string(national);
+        std::string domestic;
+        domestic.reserve(national.size() + 1);
+        domestic += '0';
+        domestic.append(national);
+        kept = std::move(domestic);
     }
     if (kept.empty()) {
         dial.problem = DialString::Problem::Empty;

@@ -47,7 +47,8 @@ std::string FileName(const std::tm& local, PhonebookBackups::Kind kind, int sequ
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     std::string name = std::string(stamp) + "-" + PhonebookBackups::KindWord(kind);
     if (sequence > 1) {
-        name += "-" + std::to_string(sequence);
+        name += '-';
+        name += std::to_string(sequence);
     }
     return name + std::string(kExtension);
 }
