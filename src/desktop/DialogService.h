@@ -7,6 +7,7 @@
 #include <vector>
 
 class QDialog;
+class QDialogButtonBox;
 
 // Every modal dialog of the program runs through here, so tests can work a dialog as a user would without a
 // modal loop: in test mode the dialog is shown without blocking, the next queued handler fills its fields
@@ -18,6 +19,8 @@ public:
 
     // The dialog's exec(): QDialog::Accepted or QDialog::Rejected (or its own done() code).
     static int Exec(QDialog& dialog);
+    // The dialog's OK and キャンセル buttons (object names okButton, cancelButton), accepting and rejecting it.
+    static QDialogButtonBox* OkCancelButtons(QDialog& dialog);
 
     // Test seam: while on, Exec answers with the queued handlers in order; without one, the dialog is
     // rejected at once. The object names of the dialogs shown are recorded.
