@@ -1,5 +1,6 @@
 #include "data/ContactCharset.h"
 
+#include "data/AsciiCase.h"
 #include "platform/Iconv.h"
 
 #include <algorithm>
@@ -9,12 +10,8 @@
 namespace {
 
 bool NameIs(std::string_view name, std::initializer_list<std::string_view> spellings) {
-    return std::any_of(spellings.begin(), spellings.end(), [name](std::string_view spelling) {
-        return name.size() == spelling.size() &&
-               std::equal(name.begin(), name.end(), spelling.begin(), [](char a, char b) {
-                   return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-               });
-    });
+    return std::any_of(spellings.begin(), spellings.end(),
+                       [name](std::string_view spelling) { return EqualsIgnoringCase(name, spelling); });
 }
 
 DecodedText DecodeWith(platform::IconvConverter& converter, std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "data/ContactEntry.h"
 
+#include "data/AsciiCase.h"
 #include "data/CsvLine.h"
 #include "data/FieldRules.h"
 #include "data/HalfWidthKana.h"
@@ -24,12 +25,6 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
 }
 
 // The separators people write between the groups of a number's digits, in UTF-8 after the half-width

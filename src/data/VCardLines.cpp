@@ -1,15 +1,11 @@
 #include "data/VCardLines.h"
 
+#include "data/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 std::string UpperCase(std::string_view text) {
     std::string upper(text);

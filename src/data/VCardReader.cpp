@@ -1,5 +1,6 @@
 #include "data/VCardReader.h"
 
+#include "data/AsciiCase.h"
 #include "data/ContactCharset.h"
 #include "data/PhoneLabels.h"
 #include "data/VCardLines.h"
@@ -10,12 +11,6 @@
 #include <unordered_map>
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 bool Wanted(std::string_view name) {
     static constexpr std::string_view kNames[] = {"BEGIN",
