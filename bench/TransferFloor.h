@@ -4,7 +4,7 @@
 // both ways at 115200 baud 8N1, and one read interval (20 ms) per answer. What a transfer takes beyond it
 // is what the program adds.
 
-#include "data/DeviceImage.h"
+#include "data/store/DeviceImage.h"
 #include "link/LinkFrame.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // dialog's list and `phonebook-cli backups`), and the restore dialog filled with them.
 #include "support/TempDir.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/DeviceImage.h"
-#include "data/PhonebookBackups.h"
+#include "data/files/PhonebookBackups.h"
+#include "data/store/CDbPhoneCtrl.h"
+#include "data/store/DeviceImage.h"
 #include "ui/CRestoreBackupDialog.h"
 
 #include <QTreeWidget>

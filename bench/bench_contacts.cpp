@@ -2,10 +2,10 @@
 // each (within 300 ms), opening the preview of 1000 contacts (within 100 ms) and adding 1000 of them to the
 // phonebook with the view's refresh (within one frame, 16 ms). The dialogs are shown on Qt's offscreen
 // platform.
-#include "data/CDbPhoneCtrl.h"
-#include "data/ContactImport.h"
-#include "data/ContactSource.h"
-#include "data/ReadingGuess.h"
+#include "data/contacts/ContactImport.h"
+#include "data/contacts/ContactSource.h"
+#include "data/entry/ReadingGuess.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "ui/CContactImportDialog.h"
 #include "ui/CUtilityView.h"

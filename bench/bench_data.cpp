@@ -1,8 +1,8 @@
 // Speed of the phonebook core: a full phonebook must feel instant.
-#include "data/CDbPhoneCtrl.h"
-#include "data/FieldRules.h"
-#include "data/KanaRows.h"
-#include "data/ListTarget.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/KanaRows.h"
+#include "data/store/CDbPhoneCtrl.h"
+#include "data/store/ListTarget.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // opening the entry dialog (under 30 ms), and opening 読みの自動入力's dialog on 1000 entries (under 100 ms). Runs on
 // Qt's offscreen platform; message boxes and the dialog are answered through the program's test seams, so no modal loop
 // runs.
-#include "data/CDbPhoneCtrl.h"
-#include "data/ReadingGuess.h"
+#include "data/entry/ReadingGuess.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/DialogService.h"
 #include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"

@@ -3,12 +3,12 @@
 // into fields: the store's part of a load should stay a small multiple of that. A file that is no phonebook
 // at all, one line of 16 MiB of commas, must open (and be refused) in memory of a small multiple of its size,
 // and so must contact files of 16 MiB made of the smallest cards, rows or cells.
-#include "data/CDbPhoneCtrl.h"
-#include "data/ContactSource.h"
-#include "data/CsvLine.h"
-#include "data/DeviceImage.h"
-#include "data/LineCursor.h"
-#include "data/StoreResult.h"
+#include "data/contacts/ContactSource.h"
+#include "data/entry/CsvLine.h"
+#include "data/entry/LineCursor.h"
+#include "data/entry/StoreResult.h"
+#include "data/store/CDbPhoneCtrl.h"
+#include "data/store/DeviceImage.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
 

@@ -3,7 +3,7 @@
 // refills the kana list; that switch is measured on its own. Runs on Qt's offscreen platform.
 #include "support/ShiftJis.h"
 
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "ui/CUtilityView.h"

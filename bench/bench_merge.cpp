@@ -2,10 +2,10 @@
 // 1000 rows to the clipboard (within 5 ms) and pasting them into an empty phonebook with the list's repaint
 // (within one frame, 16 ms). The dialogs, messages and the clipboard are the test seams'; Qt's offscreen
 // platform paints.
-#include "data/CCsvFile.h"
-#include "data/CDbPhoneCtrl.h"
-#include "data/ClipboardText.h"
-#include "data/CsvMerge.h"
+#include "data/files/CCsvFile.h"
+#include "data/files/ClipboardText.h"
+#include "data/files/CsvMerge.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/ClipboardService.h"
 #include "desktop/DialogService.h"
 #include "desktop/FileDialogService.h"

@@ -2,7 +2,7 @@
 // opening the dictionary (under 100 ms), which happens once, on the first name that needs it.
 #include "support/ShiftJis.h"
 
-#include "data/ReadingGuess.h"
+#include "data/entry/ReadingGuess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // with the backup.
 
 #include "TransferFloor.h"
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/DialogService.h"
 #include "desktop/MessageService.h"
 #include "document/CUtilityDoc.h"

@@ -2,7 +2,7 @@
 // each with the view's refresh, the selection of the rows put back and the repaint (within one frame, 16 ms);
 // the memory that 100 steps of 1000-entry changes hold; and what the journal adds to the store's operations
 // that the commands use. Runs on Qt's offscreen platform; messages and the clipboard are the test seams'.
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/MessageService.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"

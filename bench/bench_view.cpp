@@ -1,7 +1,7 @@
 // Speed of the phonebook view: filling a list with 1000 rows from the store and sorting it, which must
 // stay well inside one frame (16 ms). Runs on Qt's offscreen platform.
 #include "app/CMainFrame.h"
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "res/ResourceIds.h"

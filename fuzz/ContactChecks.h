@@ -2,10 +2,10 @@
 
 // What the contact fuzzers check of every contact read: the entry proposed for it is one the terminal takes
 // exactly as it is, and a contact is passed over only when it has neither a name nor a number.
-#include "data/ContactEntry.h"
-#include "data/FieldRules.h"
-#include "data/ReadingGuess.h"
-#include "data/StoreResult.h"
+#include "data/contacts/ContactEntry.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/ReadingGuess.h"
+#include "data/entry/StoreResult.h"
 
 #include <cstdlib>
 #include <vector>

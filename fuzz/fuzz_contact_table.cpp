@@ -4,8 +4,8 @@
 // be one the terminal takes unchanged.
 #include "ContactChecks.h"
 
-#include "data/ContactColumns.h"
-#include "data/ContactTable.h"
+#include "data/contacts/ContactColumns.h"
+#include "data/contacts/ContactTable.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // that comes into the store without a reading; the image written from it ends its list there.)
 #include "FuzzStore.h"
 
-#include "data/DeviceImage.h"
+#include "data/store/DeviceImage.h"
 
 #include <algorithm>
 #include <cstdint>

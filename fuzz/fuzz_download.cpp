@@ -14,7 +14,7 @@
 // frames taken, and the link asks for no more than the 118 frames of a whole image: an answer acknowledged
 // as data again and again (the terminal's refusal once was) aborts the run.
 
-#include "data/DeviceImage.h"
+#include "data/store/DeviceImage.h"
 #include "link/CTransferLink.h"
 #include "link/LinkFrame.h"
 #include "link/LinkResult.h"

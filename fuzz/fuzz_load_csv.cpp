@@ -3,7 +3,7 @@
 // second save of it gives the same bytes as the first (after one save every text is in its written form).
 #include "FuzzStore.h"
 
-#include "data/StoreResult.h"
+#include "data/entry/StoreResult.h"
 
 #include <cstdint>
 #include <cstdlib>

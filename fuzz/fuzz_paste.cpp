@@ -4,10 +4,10 @@
 // 1000, and paste must report no more numbers than it added.
 #include "FuzzStore.h"
 
-#include "data/ClipboardText.h"
-#include "data/FieldRules.h"
-#include "data/KanaRows.h"
-#include "data/StoreResult.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/KanaRows.h"
+#include "data/entry/StoreResult.h"
+#include "data/files/ClipboardText.h"
 
 #include <bitset>
 #include <cstdint>

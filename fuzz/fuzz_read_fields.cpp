@@ -1,7 +1,7 @@
 // The import's line reader on any bytes. Every line's fields, written back with JoinFields, read as the
 // same fields: what the reader gives, the writer can keep.
-#include "data/CCsvFile.h"
-#include "data/CsvLine.h"
+#include "data/entry/CsvLine.h"
+#include "data/files/CCsvFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // terminal takes unchanged.
 #include "ContactChecks.h"
 
-#include "data/VCardReader.h"
+#include "data/contacts/VCardReader.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/InstanceChannel.h"
-#include "data/VCardReader.h"
+#include "data/contacts/VCardReader.h"
 #include "desktop/BlockingWork.h"
 #include "desktop/MessageService.h"
 #include "document/DocumentManager.h"

@@ -1,8 +1,8 @@
 #include "app/CUtilityApp.h"
 #include "app/CommandLine.h"
 #include "app/ScreenshotTour.h"
-#include "data/CDbPhoneCtrl.h"
-#include "data/PhonebookBackups.h"
+#include "data/files/PhonebookBackups.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/Translations.h"
 
 #include <QApplication>

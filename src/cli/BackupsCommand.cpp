@@ -1,7 +1,7 @@
 #include "cli/BackupsCommand.h"
 
 #include "cli/Cli.h"
-#include "data/PhonebookBackups.h"
+#include "data/files/PhonebookBackups.h"
 
 #include <cstdio>
 #include <ostream>

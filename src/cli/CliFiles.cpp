@@ -2,10 +2,10 @@
 
 #include "cli/StopSignals.h"
 
-#include "data/CsvLine.h"
-#include "data/FieldRules.h"
-#include "data/StoreResult.h"
-#include "data/TerminalListing.h"
+#include "data/entry/CsvLine.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/StoreResult.h"
+#include "data/store/TerminalListing.h"
 #include "platform/Files.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/DeviceImage.h"
-#include "data/TextEncoding.h"
+#include "data/files/TextEncoding.h"
+#include "data/store/CDbPhoneCtrl.h"
+#include "data/store/DeviceImage.h"
 
 #include <cstddef>
 #include <iosfwd>

@@ -3,12 +3,12 @@
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
 #include "cli/ScratchStore.h"
-#include "data/ContactExport.h"
-#include "data/ContactImport.h"
-#include "data/ContactSource.h"
-#include "data/KanaRows.h"
-#include "data/ReadingGuess.h"
-#include "data/StoreResult.h"
+#include "data/contacts/ContactExport.h"
+#include "data/contacts/ContactImport.h"
+#include "data/contacts/ContactSource.h"
+#include "data/entry/KanaRows.h"
+#include "data/entry/ReadingGuess.h"
+#include "data/entry/StoreResult.h"
 
 #include <optional>
 #include <ostream>

@@ -3,10 +3,10 @@
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
 #include "cli/ScratchStore.h"
-#include "data/CCsvFile.h"
-#include "data/CsvMerge.h"
-#include "data/FieldRules.h"
-#include "data/StoreResult.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/StoreResult.h"
+#include "data/files/CCsvFile.h"
+#include "data/files/CsvMerge.h"
 
 #include <optional>
 #include <ostream>

@@ -4,9 +4,9 @@
 #include "cli/CliFiles.h"
 #include "cli/ScratchStore.h"
 
-#include "data/FieldRules.h"
-#include "data/KanaRows.h"
-#include "data/ReadingGuess.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/KanaRows.h"
+#include "data/entry/ReadingGuess.h"
 #include "platform/ShiftJisCodec.h"
 
 #include <optional>

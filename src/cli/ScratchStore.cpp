@@ -1,6 +1,6 @@
 #include "cli/ScratchStore.h"
 
-#include "data/StoreResult.h"
+#include "data/entry/StoreResult.h"
 
 #include <filesystem>
 #include <stdexcept>

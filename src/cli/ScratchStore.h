@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "platform/ScratchDirectory.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "desktop/CommandErrors.h"
 
-#include "data/StoreResult.h"
+#include "data/entry/StoreResult.h"
 #include "desktop/MessageService.h"
 #include "res/ResourceIds.h"
 

@@ -1,6 +1,6 @@
 #include "desktop/HalfWidthKana.h"
 
-#include "data/HalfWidthKana.h"
+#include "data/entry/HalfWidthKana.h"
 
 #include <QList>
 

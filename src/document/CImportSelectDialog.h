@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DuplicatePolicy.h"
+#include "data/store/DuplicatePolicy.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "document/CUtilityDoc.h"
 
-#include "data/CsvLine.h"
-#include "data/StoreResult.h"
+#include "data/entry/CsvLine.h"
+#include "data/entry/StoreResult.h"
 #include "desktop/CommandErrors.h"
 #include "desktop/MessageService.h"
 #include "document/CsvImport.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/TextEncoding.h"
+#include "data/files/TextEncoding.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/UndoStack.h"
 #include "link/CTransferLink.h"
 

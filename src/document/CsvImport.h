@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/PendingEntries.h"
-#include "data/TextEncoding.h"
+#include "data/files/TextEncoding.h"
+#include "data/store/PendingEntries.h"
 
 #include <QString>
 

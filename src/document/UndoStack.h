@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/StoreJournal.h"
+#include "data/store/StoreJournal.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DeviceImage.h"
+#include "data/store/DeviceImage.h"
 #include "link/LinkReceiver.h"
 #include "link/LinkTransport.h"
 #include "platform/Event.h"

@@ -1,7 +1,7 @@
 #include "ui/CContactImportDialog.h"
 
-#include "data/ContactSource.h"
-#include "data/ReadingGuess.h"
+#include "data/contacts/ContactSource.h"
+#include "data/entry/ReadingGuess.h"
 #include "desktop/DialogService.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/ContactColumns.h"
-#include "data/ContactImport.h"
+#include "data/contacts/ContactColumns.h"
+#include "data/contacts/ContactImport.h"
 
 #include <QDialog>
 

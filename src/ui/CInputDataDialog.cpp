@@ -1,8 +1,8 @@
 #include "ui/CInputDataDialog.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/FieldRules.h"
-#include "data/ReadingGuess.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/ReadingGuess.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/DialogService.h"
 #include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/PhoneEntry.h"
+#include "data/entry/PhoneEntry.h"
 #include "ui/ReadingFill.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "ui/CProgressDialog.h"
 
-#include "data/DeviceImage.h"
+#include "data/store/DeviceImage.h"
 #include "desktop/DialogUnits.h"
 
 #include <QCloseEvent>

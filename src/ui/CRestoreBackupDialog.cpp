@@ -1,6 +1,6 @@
 #include "ui/CRestoreBackupDialog.h"
 
-#include "data/PhonebookBackups.h"
+#include "data/files/PhonebookBackups.h"
 #include "desktop/DialogService.h"
 #include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"

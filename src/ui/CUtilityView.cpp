@@ -1,8 +1,8 @@
 #include "ui/CUtilityView.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/FieldRules.h"
-#include "data/StoreResult.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/StoreResult.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/ClipboardService.h"
 #include "desktop/CommandErrors.h"
 #include "document/CUtilityDoc.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/KanaRows.h"
+#include "data/entry/KanaRows.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/ContactImportModel.h"
 
-#include "data/ContactImport.h"
-#include "data/FieldRules.h"
+#include "data/contacts/ContactImport.h"
+#include "data/entry/FieldRules.h"
 #include "desktop/ShiftJisText.h"
 #include "ui/ContactWarningText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/ContactEntry.h"
-#include "data/PhoneEntry.h"
+#include "data/contacts/ContactEntry.h"
+#include "data/entry/PhoneEntry.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ContactEntry.h"
+#include "data/contacts/ContactEntry.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ui/FieldText.h"
 
-#include "data/FieldRules.h"
+#include "data/entry/FieldRules.h"
 #include "desktop/ShiftJisText.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "ui/FindPattern.h"
 
-#include "data/FieldRules.h"
-#include "data/PhoneEntry.h"
-#include "data/ShiftJis.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/PhoneEntry.h"
+#include "data/entry/ShiftJis.h"
 #include "desktop/HalfWidthKana.h"
 #include "desktop/ShiftJisText.h"
 

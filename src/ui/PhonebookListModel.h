@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ListTarget.h"
+#include "data/store/ListTarget.h"
 
 #include <QAbstractTableModel>
 

@@ -1,6 +1,6 @@
 #include "ui/ReadingFillModel.h"
 
-#include "data/FieldRules.h"
+#include "data/entry/FieldRules.h"
 #include "desktop/HalfWidthKana.h"
 #include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"

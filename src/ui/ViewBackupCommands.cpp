@@ -1,6 +1,6 @@
 #include "ui/ViewBackupCommands.h"
 
-#include "data/PhonebookBackups.h"
+#include "data/files/PhonebookBackups.h"
 #include "desktop/BlockingWork.h"
 #include "desktop/ProgramSettings.h"
 #include "link/LinkResult.h"

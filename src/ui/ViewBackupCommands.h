@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DeviceImage.h"
+#include "data/store/DeviceImage.h"
 #include "desktop/MessageService.h"
 
 #include <QString>

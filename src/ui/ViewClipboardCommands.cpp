@@ -1,8 +1,8 @@
 #include "ui/ViewClipboardCommands.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/ClipboardText.h"
-#include "data/StoreResult.h"
+#include "data/entry/StoreResult.h"
+#include "data/files/ClipboardText.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/ClipboardService.h"
 #include "desktop/CommandErrors.h"
 #include "desktop/MessageService.h"

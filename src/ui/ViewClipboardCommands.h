@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ClipboardText.h"
+#include "data/files/ClipboardText.h"
 
 class CUtilityView;
 

@@ -1,9 +1,9 @@
 #include "ui/ViewFindCommands.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/FieldRules.h"
-#include "data/KanaRows.h"
-#include "data/StoreResult.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/KanaRows.h"
+#include "data/entry/StoreResult.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/CommandErrors.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"

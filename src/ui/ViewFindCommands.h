@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/ListTarget.h"
-#include "data/PhoneEntry.h"
+#include "data/entry/PhoneEntry.h"
+#include "data/store/ListTarget.h"
 
 #include <bitset>
 #include <vector>

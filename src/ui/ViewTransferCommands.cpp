@@ -1,8 +1,8 @@
 #include "ui/ViewTransferCommands.h"
 
-#include "data/FieldRules.h"
-#include "data/StoreResult.h"
-#include "data/TerminalListing.h"
+#include "data/entry/FieldRules.h"
+#include "data/entry/StoreResult.h"
+#include "data/store/TerminalListing.h"
 #include "desktop/BlockingWork.h"
 #include "desktop/CommandErrors.h"
 #include "desktop/DialogService.h"

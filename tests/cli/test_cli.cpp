@@ -3,7 +3,7 @@
 #include "support/TempDir.h"
 
 #include "cli/Cli.h"
-#include "data/DeviceImage.h"
+#include "data/store/DeviceImage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
-#include "data/DeviceImage.h"
+#include "data/store/DeviceImage.h"
 #include "termsim/TermSim.h"
 
 #include <gtest/gtest.h>

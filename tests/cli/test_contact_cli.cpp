@@ -4,7 +4,7 @@
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
-#include "data/ContactSource.h"
+#include "data/contacts/ContactSource.h"
 
 #include <gtest/gtest.h>
 

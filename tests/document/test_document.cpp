@@ -3,8 +3,8 @@
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/KanaRows.h"
+#include "data/entry/KanaRows.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "res/ResourceIds.h"

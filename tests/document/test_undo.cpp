@@ -6,8 +6,8 @@
 #include "support/StoreState.h"
 #include "support/TempDir.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/DeviceImage.h"
+#include "data/store/CDbPhoneCtrl.h"
+#include "data/store/DeviceImage.h"
 #include "document/CUtilityDoc.h"
 #include "document/StoreChange.h"
 #include "res/ResourceIds.h"

@@ -3,7 +3,7 @@
 
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "res/ResourceIds.h"

@@ -2,8 +2,8 @@
 
 #include "cli/BackupsCommand.h"
 #include "cli/TransferCommands.h"
-#include "data/CDbPhoneCtrl.h"
-#include "data/PhonebookBackups.h"
+#include "data/files/PhonebookBackups.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestClocks.h"

@@ -4,7 +4,7 @@
 #include "support/TempDir.h"
 #include "support/TestServices.h"
 
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/Translations.h"
 
 #include <QApplication>

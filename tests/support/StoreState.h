@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/KanaRows.h"
-#include "data/StoreResult.h"
+#include "data/entry/KanaRows.h"
+#include "data/entry/StoreResult.h"
+#include "data/store/CDbPhoneCtrl.h"
 
 #include <gtest/gtest.h>
 

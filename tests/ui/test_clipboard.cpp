@@ -3,8 +3,8 @@
 #include "support/ShiftJis.h"
 #include "support/ShownPhonebook.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/ClipboardText.h"
+#include "data/files/ClipboardText.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "ui/CUtilityView.h"

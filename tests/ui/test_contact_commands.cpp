@@ -6,9 +6,9 @@
 #include "support/ShownPhonebook.h"
 #include "support/TempDir.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/ContactSource.h"
-#include "data/KanaRows.h"
+#include "data/contacts/ContactSource.h"
+#include "data/entry/KanaRows.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/DialogService.h"
 #include "document/CUtilityDoc.h"
 #include "document/CsvImport.h"

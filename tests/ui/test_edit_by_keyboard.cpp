@@ -4,7 +4,7 @@
 #include "support/ShiftJis.h"
 
 #include "app/CMainFrame.h"
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "ui/CUtilityView.h"

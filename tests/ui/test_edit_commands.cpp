@@ -3,7 +3,7 @@
 #include "support/ShiftJis.h"
 #include "support/ShownPhonebook.h"
 
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "ui/CInputDataDialog.h"

@@ -2,7 +2,7 @@
 #include "support/GuiTest.h"
 #include "support/ShiftJis.h"
 
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "ui/CInputDataDialog.h"

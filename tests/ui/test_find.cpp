@@ -5,7 +5,7 @@
 #include "support/ShownPhonebook.h"
 
 #include "app/CMainFrame.h"
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "document/DocumentManager.h"
 #include "res/CommandTable.h"

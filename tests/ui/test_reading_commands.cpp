@@ -4,8 +4,8 @@
 #include "support/ShiftJis.h"
 #include "support/ShownPhonebook.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/KanaRows.h"
+#include "data/entry/KanaRows.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/DialogService.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"

@@ -6,8 +6,8 @@
 #include "support/TempDir.h"
 
 #include "app/CChildFrame.h"
-#include "data/KanaRows.h"
-#include "data/PhonebookBackups.h"
+#include "data/entry/KanaRows.h"
+#include "data/files/PhonebookBackups.h"
 #include "desktop/DialogService.h"
 #include "desktop/FileDialogService.h"
 #include "document/CUtilityDoc.h"

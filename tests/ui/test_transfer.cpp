@@ -7,9 +7,9 @@
 #include "support/TempDir.h"
 #include "support/TestClocks.h"
 
-#include "data/CDbPhoneCtrl.h"
-#include "data/KanaRows.h"
-#include "data/PhonebookBackups.h"
+#include "data/entry/KanaRows.h"
+#include "data/files/PhonebookBackups.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/DialogService.h"
 #include "desktop/ProgramSettings.h"
 #include "document/CUtilityDoc.h"

@@ -1,7 +1,7 @@
 #include "support/GuiTest.h"
 #include "support/ShownPhonebook.h"
 
-#include "data/CDbPhoneCtrl.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
 #include "ui/CUtilityView.h"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/files/TextEncoding.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The cells of a CSV or TAB file whose first row names its columns, as spreadsheets, Google Contacts and
+// Outlook export contacts: the encoding is found (UTF-8 with or without a byte-order mark, UTF-16 with one,
+// else Shift-JIS), the separator from the header row (TAB when it holds more TABs than commas), and the
+// records read with double quotes around cells that hold separators, quotes or line breaks. Cells are UTF-8
+// and kept in one block of text, so a file of many small cells takes little more memory than its bytes.
+// Rows of empty cells are passed over. No Qt; any thread.
+class ContactTable {
+public:
+    // The most columns read; cells beyond them are counted in ExtraCells.
+    static constexpr std::size_t kMaxColumns = 256;
+
+    static ContactTable Read(std::string_view bytes);
+
+    DetectedEncoding Encoding() const { return encoding_; }
+    char Separator() const { return separator_; }
+
+    std::size_t Columns() const { return header_.size(); }
+    // The header's name of a column, trimmed.
+    const std::string& Header(std::size_t column) const { return header_[column]; }
+
+    // Data rows, at most kMaxContacts; RowsNotKept counts the rest.
+    std::size_t Rows() const { return rows_.size(); }
+    std::size_t RowsNotKept() const { return rowsNotKept_; }
+    // The cell, trimmed of blanks; empty beyond the row's last cell.
+    std::string_view Cell(std::size_t row, std::size_t column) const;
+    // The physical line where the row starts, from 1.
+    int Line(std::size_t row) const { return rows_[row].line; }
+    // The column of the row's first cell that held bytes its encoding does not define; -1 when none did.
+    int BadColumn(std::size_t row) const { return rows_[row].badColumn; }
+    // Non-empty cells beyond kMaxColumns, in the header and the rows kept.
+    std::size_t ExtraCells() const { return extraCells_; }
+
+private:
+    struct Row {
+        std::uint32_t firstCell;
+        std::uint16_t cells;
+        std::int16_t badColumn;
+        int line;
+    };
+
+    DetectedEncoding encoding_;
+    char separator_ = ',';
+    std::vector<std::string> header_;
+    std::string text_;                // every cell's text, one after the other
+    std::vector<std::uint32_t> ends_; // where each cell's text ends in text_
+    std::vector<Row> rows_;
+    std::size_t rowsNotKept_ = 0;
+    std::size_t extraCells_ = 0;
+};

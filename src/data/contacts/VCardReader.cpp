@@ -1,0 +1,307 @@
+#include "data/contacts/VCardReader.h"
+
+#include "data/contacts/AsciiCase.h"
+#include "data/contacts/ContactCharset.h"
+#include "data/contacts/PhoneLabels.h"
+#include "data/contacts/VCardLines.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+bool Wanted(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"BEGIN",
+                                                  "END",
+                                                  "VERSION",
+                                                  "FN",
+                                                  "N",
+                                                  "ORG",
+                                                  "TEL",
+                                                  "X-PHONETIC-LAST-NAME",
+                                                  "X-PHONETIC-FIRST-NAME",
+                                                  "SOUND",
+                                                  "SORT-STRING",
+                                                  "X-GNO",
+                                                  "X-ABLABEL"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+std::string At(const std::vector<std::string>& parts, std::size_t i) {
+    return i < parts.size() ? Trimmed(parts[i]) : std::string();
+}
+
+// Which of two kinds a number with both types is: a work fax is a fax, a work mobile a mobile.
+int Precedence(PhoneKind kind) {
+    switch (kind) {
+    case PhoneKind::Fax:
+        return 0;
+    case PhoneKind::Pager:
+        return 1;
+    case PhoneKind::Mobile:
+        return 2;
+    case PhoneKind::Home:
+        return 3;
+    case PhoneKind::Work:
+        return 4;
+    case PhoneKind::Other:
+        break;
+    }
+    return 5;
+}
+
+// The kind of a number by its TYPE values, each read as a label.
+PhoneKind KindOfTypes(const VCardProperty& property) {
+    PhoneKind best = PhoneKind::Other;
+    for (const VCardParameter& param : property.params) {
+        if (param.name != "TYPE") {
+            continue;
+        }
+        for (std::string_view type : SplitAtCommas(param.value)) {
+            const std::optional<PhoneKind> kind = PhoneKindOfLabel(type);
+            if (kind && Precedence(*kind) < Precedence(best)) {
+                best = *kind;
+            }
+        }
+    }
+    return best;
+}
+
+int PreferenceOf(const VCardProperty& property) {
+    if (const std::string* pref = property.Param("PREF")) {
+        int value = 0;
+        for (char c : *pref) {
+            if (c < '0' || c > '9') {
+                break;
+            }
+            value = std::min(value * 10 + (c - '0'), 100);
+        }
+        return std::clamp(value, 1, 100);
+    }
+    return property.HasType("PREF") ? 1 : 0;
+}
+
+// A number written as a tel: URI (4.0's VALUE=uri) keeps its URI: the entry's rules read it.
+class CardReader {
+public:
+    explicit CardReader(std::string_view bytes, DetectedEncoding encoding, bool fileAscii)
+        : lines_(bytes, Wanted), encoding_(encoding), fileAscii_(fileAscii) {}
+
+    void Run(VCardFile& file) {
+        VCardProperty property;
+        while (lines_.Next(property)) {
+            if (EqualsIgnoringCase(property.name, "BEGIN") && EqualsIgnoringCase(Trimmed(property.value), "VCARD")) {
+                Finish(file); // a card without its END ends here
+                Begin(file, property.line);
+            } else if (EqualsIgnoringCase(property.name, "END") &&
+                       EqualsIgnoringCase(Trimmed(property.value), "VCARD")) {
+                Finish(file);
+            } else if (inCard_) {
+                Take(property);
+            }
+        }
+        Finish(file);
+    }
+
+private:
+    void Begin(VCardFile& file, int line) {
+        ++file.cards;
+        inCard_ = true;
+        keep_ = file.contacts.size() < kMaxContacts;
+        contact_ = Contact();
+        contact_.line = line;
+        contact_.index = static_cast<int>(file.cards);
+        phoneGroups_.clear();
+        labels_.clear();
+        extraPhones_ = 0;
+        lines_.SetFoldingKeepsBlank(false);
+    }
+
+    void Finish(VCardFile& file) {
+        if (!inCard_) {
+            return;
+        }
+        inCard_ = false;
+        if (!keep_) {
+            return;
+        }
+        // Apple's labels name the number of their group, written before or after it.
+        for (std::size_t i = 0; i < phoneGroups_.size(); ++i) {
+            auto label = labels_.find(phoneGroups_[i]);
+            if (!phoneGroups_[i].empty() && label != labels_.end()) {
+                if (const std::optional<PhoneKind> kind = PhoneKindOfLabel(label->second)) {
+                    contact_.phones[i].kind = *kind;
+                }
+            }
+        }
+        if (extraPhones_ > 0) {
+            contact_.notes.push_back({ContactNote::Kind::TooManyPhones, std::to_string(extraPhones_)});
+        }
+        file.contacts.push_back(std::move(contact_));
+    }
+
+    // The property's value as UTF-8 (escapes not yet decoded); nothing when its charset is unknown.
+    std::optional<std::string> Decode(const VCardProperty& property, std::string_view bytes) {
+        ContactCharset charset = ContactCharset::Utf8;
+        const std::string* named = property.Param("CHARSET");
+        if (encoding_.encoding == TextEncoding::Utf16LE || encoding_.encoding == TextEncoding::Utf16BE) {
+            charset = ContactCharset::Utf8; // the whole file was decoded already: its own CHARSET no longer applies
+        } else if (named) {
+            const std::optional<ContactCharset> known = ContactCharsetNamed(*named);
+            if (!known) {
+                Note(ContactNote::Kind::UnknownCharset, property.name + ": " + *named);
+                return std::nullopt;
+            }
+            charset = *known;
+        } else if (fileAscii_) {
+            // Only quoted-printable can carry other bytes here, in whatever its writer used.
+            charset = ExamineUtf8(bytes).valid ? ContactCharset::Utf8 : ContactCharset::ShiftJis;
+        } else if (encoding_.encoding == TextEncoding::ShiftJis) {
+            charset = ContactCharset::ShiftJis;
+        }
+        DecodedText text = DecodeCharset(bytes, charset);
+        if (text.badBytes > 0) {
+            Note(ContactNote::Kind::BadBytes, property.name);
+        }
+        return std::move(text.utf8);
+    }
+
+    void Note(ContactNote::Kind kind, std::string detail) {
+        if (keep_ && contact_.notes.size() < kMaxPhonesPerContact) {
+            contact_.notes.push_back({kind, std::move(detail)});
+        }
+    }
+
+    void Take(const VCardProperty& property) {
+        const std::string& name = property.name;
+        if (name.empty()) {
+            Note(ContactNote::Kind::UnreadableLine, property.value.substr(0, 80));
+            return;
+        }
+        if (name == "VERSION") {
+            lines_.SetFoldingKeepsBlank(Trimmed(property.value) == "2.1");
+            return;
+        }
+        if (!keep_ || property.base64 || !Wanted(name)) {
+            return;
+        }
+        const std::optional<std::string> value = Decode(property, property.value);
+        if (!value) {
+            return;
+        }
+        if (name == "FN") {
+            if (contact_.formattedName.empty()) {
+                contact_.formattedName = Trimmed(VCardText(*value));
+            }
+        } else if (name == "N") {
+            if (contact_.name.Empty()) {
+                const std::vector<std::string> parts = VCardComponents(*value);
+                contact_.name = {At(parts, 0), At(parts, 1)};
+            }
+            if (const std::string* sortAs = property.Param("SORT-AS")) {
+                const std::optional<std::string> sort = Decode(property, *sortAs);
+                NameParts& phonetic = contact_.Phonetic(PhoneticSource::Sort);
+                if (sort && phonetic.Empty()) {
+                    const std::vector<std::string_view> parts = SplitAtCommas(*sort);
+                    phonetic = {Trimmed(parts[0]), parts.size() > 1 ? Trimmed(parts[1]) : std::string()};
+                }
+            }
+        } else if (name == "ORG") {
+            if (contact_.organization.empty()) {
+                contact_.organization = At(VCardComponents(*value), 0);
+            }
+        } else if (name == "X-PHONETIC-LAST-NAME" || name == "X-PHONETIC-FIRST-NAME") {
+            NameParts& phonetic = contact_.Phonetic(PhoneticSource::Phonetic);
+            std::string& part = name == "X-PHONETIC-LAST-NAME" ? phonetic.family : phonetic.given;
+            if (part.empty()) {
+                part = Trimmed(VCardText(*value));
+            }
+        } else if (name == "SOUND") {
+            NameParts& phonetic = contact_.Phonetic(PhoneticSource::Sound);
+            if (property.HasType("X-IRMC-N") && phonetic.Empty()) {
+                const std::vector<std::string> parts = VCardComponents(*value);
+                phonetic = {At(parts, 0), At(parts, 1)};
+            }
+        } else if (name == "SORT-STRING") {
+            NameParts& phonetic = contact_.Phonetic(PhoneticSource::Sort);
+            if (phonetic.Empty()) {
+                phonetic.family = Trimmed(VCardText(*value));
+            }
+        } else if (name == "TEL") {
+            if (contact_.phones.size() >= kMaxPhonesPerContact) {
+                ++extraPhones_;
+                return;
+            }
+            std::string number = Trimmed(VCardText(*value));
+            if (number.empty()) {
+                return;
+            }
+            contact_.phones.push_back({std::move(number), KindOfTypes(property), PreferenceOf(property)});
+            phoneGroups_.push_back(property.group);
+        } else if (name == "X-GNO") {
+            if (contact_.group.empty()) {
+                contact_.group = Trimmed(VCardText(*value));
+            }
+        } else if (name == "X-ABLABEL") {
+            if (!property.group.empty()) {
+                labels_.emplace(property.group, VCardText(*value));
+            }
+        }
+    }
+
+    VCardLines lines_;
+    DetectedEncoding encoding_;
+    bool fileAscii_;
+    bool inCard_ = false;
+    bool keep_ = false; // the card is stored (within kMaxContacts)
+    Contact contact_;
+    std::vector<std::string> phoneGroups_; // the group of each of the card's numbers
+    std::unordered_map<std::string, std::string> labels_;
+    std::size_t extraPhones_ = 0;
+};
+
+} // namespace
+
+VCardFile ReadVCards(std::string_view bytes) {
+    VCardFile file;
+    file.encoding = DetectEncoding(bytes);
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (file.encoding.encoding == TextEncoding::Utf16LE || file.encoding.encoding == TextEncoding::Utf16BE) {
+        const DecodedText text = DecodeTextFile(bytes);
+        CardReader(text.utf8, file.encoding, false).Run(file);
+        return file;
+    }
+    CardReader(bytes.substr(file.encoding.bomLength), file.encoding, ascii).Run(file);
+    return file;
+}
+
+bool LooksLikeVCard(std::string_view bytes) {
+    std::string start;
+    const DetectedEncoding encoding = DetectEncoding(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4)));
+    if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
+        const std::string_view head = bytes.substr(encoding.bomLength, 512);
+        start = Utf8FromUtf16(head.substr(0, head.size() & ~std::size_t{1}), encoding.encoding == TextEncoding::Utf16BE)
+                    .utf8;
+    } else {
+        start = std::string(bytes.substr(encoding.bomLength, 512));
+    }
+    std::string_view text = start;
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n')) {
+        text.remove_prefix(1);
+    }
+    return text.size() >= 11 && EqualsIgnoringCase(text.substr(0, 11), "BEGIN:VCARD");
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/entry/PhoneEntry.h"
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <vector>
+
+// The phonebooks kept from the terminal, so that what it held is never lost: the phonebook of every download
+// and the terminal's phonebook just before every upload, each a phonebook file in the program's own form
+// (comma-separated Shift-JIS, as Save writes it) in one private folder, by default
+// $XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/... without it). The folder is made 0700, each file
+// 0600 and whole or not at all, and an existing file is never replaced. The newest kKept are kept.
+// No Qt. Called on the thread that owns the object (the program's user-interface thread, the command line's
+// one thread).
+class PhonebookBackups {
+public:
+    enum class Kind { Download, BeforeUpload };
+    static constexpr std::size_t kKept = 50;
+
+    // One backup, as its file's name tells: "YYYYMMDD-HHMMSS-download.csv" or "YYYYMMDD-HHMMSS-before-upload.csv"
+    // (the local time it was kept), with "-2", "-3", ... before ".csv" when that name was taken.
+    struct Backup {
+        std::string path;
+        std::string fileName;
+        Kind kind = Kind::Download;
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int sequence = 1; // 1 for the plain name, 2 for "-2", ...
+    };
+    // What a backup holds, for the user to choose by.
+    struct Contents {
+        bool readable = false;
+        std::size_t entries = 0;
+        std::vector<std::string> firstNames; // Shift-JIS, in the file's order (memory-number order)
+    };
+    // The outcome of Keep: the new file's path, or why none was written.
+    struct Kept {
+        std::string path;
+        std::string error;
+        bool Ok() const { return error.empty(); }
+    };
+
+    // The backups in the given folder.
+    explicit PhonebookBackups(std::string directory = DefaultDirectory());
+
+    // The folder of the user's backups: the one set by SetDefaultDirectory, else the XDG place above.
+    static std::string DefaultDirectory();
+    // Puts the default elsewhere (the screenshot tour keeps its sample backups apart); empty restores it.
+    static void SetDefaultDirectory(std::string directory);
+    const std::string& Directory() const { return directory_; }
+
+    // Writes the entries as a new backup named by the local time of when (by default the process's clock,
+    // platform::Clock), then removes the oldest backups beyond kKept, oldest first. On failure nothing was
+    // written and nothing removed, and error says why in plain words, with the path.
+    Kept Keep(const std::vector<PhoneEntry>& entries, Kind kind) const;
+    Kept Keep(const std::vector<PhoneEntry>& entries, Kind kind, std::time_t when) const;
+
+    // The backups in the folder, newest first (none when the folder does not exist). Files whose names are not
+    // a backup's are not listed and never removed.
+    std::vector<Backup> List() const;
+    // Reads a backup: how many entries it holds, and the names of the first few.
+    static Contents Read(const std::string& path, std::size_t names = 3);
+
+    // The kind as the file name and the command line write it: "download", "before-upload".
+    static const char* KindWord(Kind kind);
+    // Takes a file name apart; false when it is not a backup's.
+    static bool ParseName(const std::string& fileName, Backup& backup);
+
+private:
+    // Removes the oldest backups beyond kKept, never the one named keep.
+    void Prune(const std::string& keep) const;
+
+    std::string directory_;
+};

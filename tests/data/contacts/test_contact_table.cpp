@@ -1,0 +1,148 @@
+#include "support/ShiftJis.h"
+
+#include "data/contacts/ContactColumns.h"
+#include "data/contacts/ContactSource.h"
+#include "data/contacts/ContactTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Role = ColumnRole;
+
+TEST(ContactColumns, RolesByTheHeadersName) {
+    const std::pair<const char*, Role> cases[] = {
+        {"氏名", Role::Name},
+        {"名前", Role::Name},
+        {"Name", Role::Name},
+        {" display name ", Role::Name},
+        {"姓", Role::FamilyName},
+        {"Family Name", Role::FamilyName},
+        {"Last Name", Role::FamilyName},
+        {"名", Role::GivenName},
+        {"Given Name", Role::GivenName},
+        {"フリガナ", Role::Reading},
+        {"ふりがな", Role::Reading},
+        {"ﾌﾘｶﾞﾅ", Role::Reading},
+        {"よみ", Role::Reading},
+        {"ヨミ", Role::Reading},
+        {"読み", Role::Reading},
+        {"Phonetic", Role::Reading},
+        {"姓（フリガナ）", Role::ReadingFamily},
+        {"Phonetic Last Name", Role::ReadingFamily},
+        {"Family Name Yomi", Role::ReadingFamily},
+        {"名(ふりがな)", Role::ReadingGiven},
+        {"Phonetic First Name", Role::ReadingGiven},
+        {"電話", Role::PhoneOther},
+        {"電話番号", Role::PhoneOther},
+        {"電話番号1", Role::PhoneOther},
+        {"ＴＥＬ", Role::PhoneOther},
+        {"Phone", Role::PhoneOther},
+        {"携帯", Role::PhoneMobile},
+        {"携帯電話", Role::PhoneMobile},
+        {"Mobile Phone", Role::PhoneMobile},
+        {"自宅", Role::PhoneHome},
+        {"Home Phone 2", Role::PhoneHome},
+        {"勤務先", Role::PhoneWork},
+        {"Business Phone", Role::PhoneWork},
+        {"Business Fax", Role::PhoneFax},
+        {"FAX", Role::PhoneFax},
+        {"Pager", Role::PhonePager},
+        {"Phone 1 - Value", Role::PhoneLabelled},
+        {"Phone 12 - Type", Role::PhoneLabel},
+        {"Phone 2 - Label", Role::PhoneLabel},
+        {"グループ", Role::Group},
+        {"Group", Role::Group},
+        {"Organization Name", Role::Organization},
+        {"メモリ番号", Role::None},
+        {"E-mail 1 - Value", Role::None},
+        {"Group Membership", Role::None},
+        {"", Role::None},
+    };
+    for (const auto& [header, role] : cases) {
+        EXPECT_EQ(GuessColumnRole(header), role) << header;
+    }
+}
+
+TEST(ContactTable, RecordsQuotesSeparatorsAndBlankRows) {
+    const ContactTable table = ContactTable::Read("名前\t電話\tメモ\r\n"
+                                                  "\"山田\t太郎\"\t 03-1111 \t\"一行目\r\n二行目\"\r\n"
+                                                  "\t\t\r\n"
+                                                  "佐藤\t\"\"\"0\"\"\"\tx\ty\n"
+                                                  "鈴木");
+    EXPECT_EQ(table.Separator(), '\t') << "more TABs than commas in the header";
+    ASSERT_EQ(table.Columns(), 4u) << "a row with a cell more has a column without a name";
+    EXPECT_EQ(table.Header(3), "");
+    ASSERT_EQ(table.Rows(), 3u) << "the row of empty cells is passed over";
+    EXPECT_EQ(table.Cell(0, 0), "山田\t太郎");
+    EXPECT_EQ(table.Cell(0, 1), "03-1111");
+    EXPECT_EQ(table.Cell(0, 2), "一行目\n二行目");
+    EXPECT_EQ(table.Cell(1, 1), "\"0\"");
+    EXPECT_EQ(table.Cell(1, 3), "y");
+    EXPECT_EQ(table.Cell(2, 0), "鈴木");
+    EXPECT_EQ(table.Cell(2, 3), "") << "beyond the row's last cell";
+    EXPECT_EQ(table.Line(0), 2);
+    EXPECT_EQ(table.Line(1), 5);
+    EXPECT_EQ(table.Line(2), 6);
+}
+
+TEST(ContactTable, EncodingsAndBytesTheyDoNotDefine) {
+    const ContactTable sjis = ContactTable::Read(ShiftJis("名前,電話\r\n表示,1\r\n") + "\x85\x40,2\r\n");
+    EXPECT_EQ(sjis.Encoding().encoding, TextEncoding::ShiftJis);
+    EXPECT_EQ(sjis.Header(0), "名前");
+    EXPECT_EQ(sjis.Cell(0, 0), "表示") << "a second byte 0x5C is no separator or quote";
+    EXPECT_EQ(sjis.BadColumn(0), -1);
+    EXPECT_EQ(sjis.BadColumn(1), 0);
+
+    const ContactTable bom = ContactTable::Read("\xEF\xBB\xBF名前,電話\n山田,1\n");
+    EXPECT_EQ(bom.Encoding().encoding, TextEncoding::Utf8);
+    EXPECT_EQ(bom.Header(0), "名前");
+}
+
+TEST(ContactTable, OnlySoManyColumnsAreRead) {
+    std::string header = "名前";
+    std::string row = "a";
+    for (std::size_t i = 1; i < ContactTable::kMaxColumns + 10; ++i) {
+        header += ",c";
+        row += i % 2 ? ",x" : ",";
+    }
+    const ContactTable table = ContactTable::Read(header + "\n" + row + "\n");
+    EXPECT_EQ(table.Columns(), ContactTable::kMaxColumns);
+    EXPECT_EQ(table.ExtraCells(), 10u + 5u);
+}
+
+TEST(ContactSource, TellsTheKindsOfFileApart) {
+    const std::pair<std::string, ContactSource::Format> cases[] = {
+        {"BEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\n", ContactSource::Format::VCard},
+        {"\r\n begin:vcard\nfn:a\nend:vcard\n", ContactSource::Format::VCard},
+        {"氏名,フリガナ,電話番号,携帯電話\r\n山田,ヤマダ,03,090\r\n", ContactSource::Format::HeaderCsv},
+        {"Name\tPhone\nA\t1\n", ContactSource::Format::HeaderCsv},
+        {"0001,山田,ﾔﾏﾀﾞ,0312345678,,,1\r\n", ContactSource::Format::PhonebookCsv},
+        {",山田,ﾔﾏﾀﾞ,0312345678,,,1\r\n", ContactSource::Format::PhonebookCsv},
+        {"1,名前,電話\r\n", ContactSource::Format::PhonebookCsv}, // a memory number first: a phonebook line
+        {"メモ,住所\r\nx,y\r\n", ContactSource::Format::PhonebookCsv},
+        {"", ContactSource::Format::PhonebookCsv},
+    };
+    for (const auto& [bytes, format] : cases) {
+        EXPECT_EQ(ContactSource::Read(bytes).GetFormat(), format) << bytes;
+    }
+}
+
+TEST(ContactSource, AChangedMappingMakesTheContactsAgain) {
+    ContactSource source = ContactSource::Read("名前,メモ,携帯\r\n山田,03-1111-2222,090-1111-2222\r\n");
+    ASSERT_EQ(source.Mapping(), (ColumnMapping{Role::Name, Role::None, Role::PhoneMobile}));
+    ASSERT_EQ(source.Contacts().size(), 1u);
+    EXPECT_EQ(source.Contacts()[0].phones.size(), 1u);
+    source.SetMapping({Role::Name, Role::PhoneHome, Role::None});
+    ASSERT_EQ(source.Contacts()[0].phones.size(), 1u);
+    EXPECT_EQ(source.Contacts()[0].phones[0].number, "03-1111-2222");
+    EXPECT_EQ(source.Contacts()[0].phones[0].kind, PhoneKind::Home);
+    source.SetMapping({Role::Reading}); // shorter: the other columns are not used
+    EXPECT_EQ(source.Mapping().size(), 3u);
+    EXPECT_EQ(source.Contacts()[0].Phonetic(PhoneticSource::Phonetic).family, "山田");
+}
+
+} // namespace

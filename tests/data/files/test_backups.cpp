@@ -1,0 +1,198 @@
+// The backups of the terminal's phonebook: the files Keep writes and their names, pruning to the newest 50,
+// the list and what it reads of each backup, and a folder that cannot be used.
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "support/TestClocks.h"
+
+#include "data/entry/StoreResult.h"
+#include "data/files/PhonebookBackups.h"
+#include "data/store/CDbPhoneCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = PhonebookBackups::Kind;
+
+// 2024-03-05 06:07:08 in UTC, the zone of these tests.
+constexpr std::time_t kMoment = 1709618828;
+
+std::vector<PhoneEntry> Sample() {
+    return {PhoneEntry{1, "Smith, John", "\xBD\xD0\xBD", "0312345678", "", "", 9},
+            PhoneEntry{2, "\x8E\x52\x93\x63", "\xD4\xCF\xC0\xDE", "", "09011112222", "", 1},
+            PhoneEntry{3, "say \"hi\"", "\xB1", "#*P", "", "", 2}, PhoneEntry{4, "D", "\xB2", "1", "", "", 1}};
+}
+
+std::vector<std::string> FileNames(const std::vector<PhonebookBackups::Backup>& backups) {
+    std::vector<std::string> names;
+    for (const auto& backup : backups) {
+        names.push_back(backup.fileName);
+    }
+    return names;
+}
+
+unsigned Mode(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+class Backups : public ::testing::Test {
+protected:
+    ScopedEnv utc{"TZ", std::string("UTC")};
+    TempDir dir;
+    PhonebookBackups backups{dir.file("share/brisolet-phonebook/backups")};
+};
+
+// The file is what Save writes of the same entries (comma-separated, in memory-number order), named by the
+// local time and the kind, in a folder made private, readable by the user alone.
+TEST_F(Backups, KeepWritesThePhonebookAsSaveWritesIt) {
+    const PhonebookBackups::Kept kept = backups.Keep(Sample(), Kind::BeforeUpload, kMoment);
+    ASSERT_TRUE(kept.Ok()) << kept.error;
+    EXPECT_EQ(kept.path, backups.Directory() + "/20240305-060708-before-upload.csv");
+
+    CDbPhoneCtrl store(dir.file("work"));
+    ASSERT_EQ(store.AddEntries(Sample()), StoreResult::Ok);
+    std::string saved;
+    ASSERT_EQ(store.SaveCsv(saved, true), StoreResult::Ok);
+    EXPECT_EQ(ReadFileBytes(kept.path), saved);
+    EXPECT_EQ(Mode(kept.path), 0600u);
+    EXPECT_EQ(Mode(backups.Directory()), 0700u);
+
+    // Read back as the program opens it, it gives the same entries.
+    CDbPhoneCtrl reopened(dir.file("work2"));
+    EXPECT_EQ(reopened.LoadCsv(ReadFileBytes(kept.path), true), StoreResult::Ok);
+    std::string again;
+    reopened.SaveCsv(again, true);
+    EXPECT_EQ(again, saved);
+
+    // An empty terminal gives an empty file: a backup all the same.
+    const PhonebookBackups::Kept empty = backups.Keep({}, Kind::Download, kMoment + 60);
+    ASSERT_TRUE(empty.Ok()) << empty.error;
+    EXPECT_EQ(ReadFileBytes(empty.path), "");
+}
+
+// Two backups in one second never overwrite each other: the second takes "-2", the third "-3".
+TEST_F(Backups, ATakenNameGetsANumber) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        const PhonebookBackups::Kept kept =
+            backups.Keep({Sample()[static_cast<std::size_t>(i)]}, Kind::Download, kMoment);
+        ASSERT_TRUE(kept.Ok()) << kept.error;
+        paths.push_back(fs::path(kept.path).filename().string());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"20240305-060708-download.csv", "20240305-060708-download-2.csv",
+                                               "20240305-060708-download-3.csv"}));
+    EXPECT_EQ(FileNames(backups.List()),
+              (std::vector<std::string>{"20240305-060708-download-3.csv", "20240305-060708-download-2.csv",
+                                        "20240305-060708-download.csv"}))
+        << "the later of one second first";
+    EXPECT_NE(ReadFileBytes(backups.Directory() + "/" + paths[0]), ReadFileBytes(backups.Directory() + "/" + paths[1]));
+}
+
+// Without a time given, the backup is named by the process's clock, so tests can set the moment.
+TEST_F(Backups, TheNameComesFromTheClock) {
+    MockClock clock;
+    clock.SetWallStart(kMoment);
+    ScopedClock scoped(clock);
+    const PhonebookBackups::Kept kept = backups.Keep(Sample(), Kind::Download);
+    ASSERT_TRUE(kept.Ok()) << kept.error;
+    EXPECT_EQ(fs::path(kept.path).filename(), "20240305-060708-download.csv");
+    ScopedEnv tokyo("TZ", std::string("JST-9"));
+    EXPECT_EQ(fs::path(backups.Keep(Sample(), Kind::Download).path).filename(), "20240305-150708-download.csv")
+        << "in local time";
+}
+
+// The newest 50 stay: each new one beyond them removes the oldest, after it was written. Files that are not
+// backups are never touched.
+TEST_F(Backups, TheNewestFiftyAreKept) {
+    ASSERT_TRUE(backups.Keep(Sample(), Kind::Download, kMoment).Ok());
+    WriteFileBytes(backups.Directory() + "/mine.csv", "the user's own");
+    WriteFileBytes(backups.Directory() + "/20240101-000000-other.csv", "not a backup's name");
+    for (int i = 1; i < 55; ++i) {
+        const PhonebookBackups::Kept kept =
+            backups.Keep(Sample(), i % 2 ? Kind::BeforeUpload : Kind::Download, kMoment + i * 3600);
+        ASSERT_TRUE(kept.Ok()) << kept.error;
+        ASSERT_TRUE(fs::exists(kept.path)) << "the new one is never the one removed";
+        ASSERT_LE(backups.List().size(), PhonebookBackups::kKept);
+    }
+    const auto list = backups.List();
+    ASSERT_EQ(list.size(), 50u);
+    EXPECT_EQ(list.front().fileName, "20240307-120708-download.csv") << "the 55th, 54 hours on";
+    EXPECT_EQ(list.back().fileName, "20240305-110708-before-upload.csv") << "the 6th: the five oldest went";
+    EXPECT_TRUE(fs::exists(backups.Directory() + "/mine.csv"));
+    EXPECT_TRUE(fs::exists(backups.Directory() + "/20240101-000000-other.csv"));
+}
+
+// Names in the folder that are not a backup's are not listed.
+TEST(BackupName, OnlyTheBackupsOwnNamesCount) {
+    struct {
+        const char* name;
+        bool backup;
+        Kind kind;
+        int sequence;
+    } cases[] = {
+        {"20240305-060708-download.csv", true, Kind::Download, 1},
+        {"20240305-060708-before-upload.csv", true, Kind::BeforeUpload, 1},
+        {"20240305-060708-before-upload-12.csv", true, Kind::BeforeUpload, 12},
+        {"20240305-060708-download-1.csv", false, Kind::Download, 0},
+        {"20240305-060708-download-02.csv", false, Kind::Download, 0},
+        {"20240305-060708-download-.csv", false, Kind::Download, 0},
+        {"20240305-060708-download.CSV", false, Kind::Download, 0},
+        {"20240305-060708-upload.csv", false, Kind::Download, 0},
+        {"20241305-060708-download.csv", false, Kind::Download, 0},
+        {"2024030-5060708-download.csv", false, Kind::Download, 0},
+        {".20240305-060708-download.csv.x.tmp", false, Kind::Download, 0},
+        {"20240305-060708-downloads.csv", false, Kind::Download, 0},
+    };
+    for (const auto& c : cases) {
+        PhonebookBackups::Backup backup;
+        EXPECT_EQ(PhonebookBackups::ParseName(c.name, backup), c.backup) << c.name;
+        if (c.backup) {
+            EXPECT_EQ(backup.kind, c.kind) << c.name;
+            EXPECT_EQ(backup.sequence, c.sequence) << c.name;
+            EXPECT_EQ(
+                (std::vector<int>{backup.year, backup.month, backup.day, backup.hour, backup.minute, backup.second}),
+                (std::vector<int>{2024, 3, 5, 6, 7, 8}))
+                << c.name;
+        }
+    }
+}
+
+// What the list shows of a backup: its number of entries and its first names, without reading more than it
+// needs to.
+TEST_F(Backups, ReadCountsTheEntriesAndGivesTheFirstNames) {
+    const PhonebookBackups::Kept kept = backups.Keep(Sample(), Kind::Download, kMoment);
+    ASSERT_TRUE(kept.Ok());
+    const PhonebookBackups::Contents contents = PhonebookBackups::Read(kept.path, 3);
+    EXPECT_TRUE(contents.readable);
+    EXPECT_EQ(contents.entries, 4u);
+    EXPECT_EQ(contents.firstNames, (std::vector<std::string>{"Smith, John", "\x8E\x52\x93\x63", "say \"hi\""}));
+    EXPECT_FALSE(PhonebookBackups::Read(backups.Directory() + "/missing.csv").readable);
+}
+
+// A folder that cannot be made: nothing is written, and the reason names the folder.
+TEST_F(Backups, AFolderThatCannotBeMadeIsReported) {
+    WriteFileBytes(dir.file("file"), "x");
+    const PhonebookBackups blocked(dir.file("file/brisolet-phonebook/backups"));
+    const PhonebookBackups::Kept kept = blocked.Keep(Sample(), Kind::BeforeUpload, kMoment);
+    EXPECT_FALSE(kept.Ok());
+    EXPECT_EQ(kept.path, "");
+    EXPECT_NE(kept.error.find(dir.file("file/brisolet-phonebook/backups")), std::string::npos) << kept.error;
+    EXPECT_TRUE(blocked.List().empty());
+}
+
+TEST(BackupFolder, IsUnderTheUsersDataFolder) {
+    ScopedEnv data("XDG_DATA_HOME", std::string("/data/home"));
+    EXPECT_EQ(PhonebookBackups::DefaultDirectory(), "/data/home/brisolet-phonebook/backups");
+    PhonebookBackups::SetDefaultDirectory("/elsewhere");
+    EXPECT_EQ(PhonebookBackups().Directory(), "/elsewhere");
+    PhonebookBackups::SetDefaultDirectory({});
+    EXPECT_EQ(PhonebookBackups().Directory(), "/data/home/brisolet-phonebook/backups");
+}
+
+} // namespace
