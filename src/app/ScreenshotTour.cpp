@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/CManualWindow.h"
 #include "app/CUtilityApp.h"
+#include "data/compare/DuplicateGroups.h"
 #include "data/contacts/ContactImport.h"
 #include "data/contacts/ContactSource.h"
 #include "data/entry/FieldRules.h"
@@ -21,6 +22,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "ui/CContactImportDialog.h"
+#include "ui/CDuplicatesDialog.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CReadingFillDialog.h"
@@ -310,6 +312,40 @@ bool PhotographContactImport(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// 重複の検索's dialog over the sample with a few entries of its own added (nothing is stored): 佐藤 太郎 typed
+// again, 相川 一郎 from a phone by reading and number, 山田 花子 again with a fourth number, and an office's
+// second line.
+bool PhotographDuplicates(CUtilityView* view, const QDir& dir) {
+    std::vector<PhoneEntry> entries;
+    view->GetDocument()->Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                              [&](const PhoneEntry& entry) { entries.push_back(entry); });
+    const struct {
+        int number;
+        const char* name;
+        const char* reading;
+        const char* phone1;
+        const char* phone2;
+    } added[] = {
+        {51, "佐藤太郎", "ｻﾄｳ ﾀﾛｳ", "09077778888", ""},
+        {52, "ｱｲｶﾜ ｲﾁﾛｳ", "ｱｲｶﾜｲﾁﾛｳ", "09011112222", "0355550000"},
+        {53, "山田花子", "ﾔﾏﾀﾞ ﾊﾅｺ", "08012120000", ""},
+        {54, "ケンタ 事務所", "ｹﾝﾀ ｼﾞﾑｼｮ", "0312349999", ""},
+    };
+    for (const auto& entry : added) {
+        entries.push_back({entry.number, ShiftJisText::FromQString(QString::fromUtf8(entry.name)).value_or(""),
+                           ShiftJisText::FromQString(QString::fromUtf8(entry.reading)).value_or(""), entry.phone1,
+                           entry.phone2, "", 1});
+    }
+    CDuplicatesDialog dialog(entries, FindDuplicateGroups(entries), view);
+    dialog.setModal(false);
+    dialog.move(60, 60);
+    dialog.show();
+    Settle();
+    const bool ok = Save(dialog.grab(), dir, QStringLiteral("24-duplicates-dialog.png"));
+    dialog.hide();
+    return ok;
+}
+
 // The 編集 menu open after a delete, its first item naming the step; the delete is undone afterwards, so the
 // later pictures show the sample as it was.
 bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) {
@@ -431,6 +467,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographReadingFill(view, dir) && ok;
     ok = PhotographBackups(view, dir) && ok;
     ok = PhotographContactImport(view, dir) && ok;
+    ok = PhotographDuplicates(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

@@ -138,6 +138,19 @@ constexpr Entry kStrings[] = {
     {Ids::ContactWarningNoName, "読みなし (名前がありません)"},
     {Ids::ContactUncheckedReason, "チェックなし"},
     {Ids::ContactNoRoomReason, "メモリ番号の空きなし"},
+    // 重複の検索.
+    {Ids::DuplicatesCaption, "重複の検索"},
+    {Ids::DuplicatesNoneText, "重複しているデータはありません。"},
+    {Ids::DuplicatesIntro, "同じ人と思われるデータが %1 組、電話番号だけが同じデータが %2 組あります。統合する組に"
+                           "チェックを付け、残すデータを選んでください。残すデータに他のデータの電話番号が加わり、"
+                           "他のデータは削除されます。"},
+    {Ids::DuplicatesTotals, "統合する組 %1、削除するデータ %2 件"},
+    {Ids::DuplicatesMergedStatus, "%1 件を統合しました"},
+    {Ids::DuplicatesLostNumbers, "入りきらない電話番号 %1 は統合すると失われます"},
+    {Ids::DuplicatesMergedRow, "統合後"},
+    {Ids::DuplicateKindSameName, "同じ名前"},
+    {Ids::DuplicateKindSameReadingAndNumber, "同じ読みと番号"},
+    {Ids::DuplicateKindSharedNumberOnly, "同じ番号のみ"},
     // Paste.
     {Ids::PasteLimitCaption, "データの登録"},
     {Ids::PasteLimitText, "データの登録件数が1000件になりました。\r\n\r\nコピーを終了します。"},
@@ -269,6 +282,8 @@ constexpr Entry kStrings[] = {
     {Cmd::DataDelete, "データを削除します\n削除"},
     {Cmd::DataDeleteAll, "データを全て削除します\n全削除"},
     {Cmd::DataFillReadings, "読みが入力されていないデータの読みを、名前から推定して入力します\n読みの自動入力"},
+    {Cmd::DataFindDuplicates, "同じ人のデータを探して、1 件に統合します\n重複の検索"},
+    {Cmd::DataMergeDuplicates, "重複したデータを統合します\n重複の統合"},
     {Cmd::Download, "端末から PC にダウンロードします\nダウンロード"},
     {Cmd::Upload, "PC から端末にアップロードします\nアップロード"},
     {Cmd::RestoreBackup, "保存してある端末の電話帳のバックアップを、新しい電話帳として開きます\nバックアップから復元"},
