@@ -8,7 +8,7 @@ set(pb_layers
     "data/compare:platform data/entry"
     "data/store:platform data/entry"
     "data/files:platform data/entry data/store"
-    "data/contacts:platform data/entry data/store data/files"
+    "data/contacts:platform data/entry data/compare data/store data/files"
     "link:platform data/entry data/store"
     "cli:platform data/entry data/compare data/store data/files data/contacts link"
     "res:"

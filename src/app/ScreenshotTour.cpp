@@ -257,9 +257,10 @@ bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
-// 連絡先のインポート's preview of a phone's vCard file, where the sample's first entry comes again (登録済み) and
-// other contacts carry warnings, then the preview of a spreadsheet's CSV file with the use of its columns
-// above the list. Both read from bytes of their own; nothing is added.
+// 連絡先のインポート's preview of a phone's vCard file, where the sample's first entry comes again (登録済み), its
+// 鈴木 一郎 with a new mobile number (番号を追加), and other contacts carry warnings, then the preview of a
+// spreadsheet's CSV file with the use of its columns above the list. Both read from bytes of their own; nothing is
+// added.
 bool PhotographContactImport(CUtilityView* view, const QDir& dir) {
     CDbPhoneCtrl& store = view->GetDocument()->Store();
     PhoneEntry first;
@@ -277,6 +278,7 @@ bool PhotographContactImport(CUtilityView* view, const QDir& dir) {
         "\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:田中;一郎;;;\r\nFN:田中 一郎\r\nTEL;TYPE=WORK:045-222-3333\r\n"
         "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:鈴木一郎\r\nTEL;TYPE=CELL:090-2222-3333\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Emma Brown\r\nTEL;TYPE=CELL:+1 415 555 0100\r\nTEL;TYPE=HOME:"
         "03-5555-0101\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:鈴木;次郎;;;\r\nFN:鈴木 次郎\r\nX-PHONETIC-LAST-NAME:すずき\r\n"

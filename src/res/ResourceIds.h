@@ -169,7 +169,7 @@ inline constexpr int ContactWarningListed = 476;
 inline constexpr int ContactWarningNoName = 477;   // NoReading for a contact without a name
 inline constexpr int ContactUncheckedReason = 478; // why a contact was not added: the user unchecked it
 inline constexpr int ContactNoRoomReason = 479;    // no free memory number was left for it
-// 重複の検索.
+// 重複の検索, and the contacts import's marks that share its comparison.
 inline constexpr int DuplicatesCaption = 600;
 inline constexpr int DuplicatesNoneText = 601;
 inline constexpr int DuplicatesIntro = 602;        // %1 groups of one person, %2 groups sharing only a number
@@ -181,6 +181,8 @@ inline constexpr int DuplicateKindFirst = 607;     // one string per DuplicateKi
 inline constexpr int DuplicateKindSameName = 607;
 inline constexpr int DuplicateKindSameReadingAndNumber = 608;
 inline constexpr int DuplicateKindSharedNumberOnly = 609;
+inline constexpr int ContactWarningNumberAdded = 610;  // 番号を追加: %1 the entry
+inline constexpr int ContactDoneWithNumbersText = 611; // %1 added, %2 not added, %3 entries given numbers
 // Paste.
 inline constexpr int PasteLimitCaption = 203;
 inline constexpr int PasteLimitText = 204;

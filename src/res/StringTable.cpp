@@ -102,7 +102,7 @@ constexpr Entry kStrings[] = {
     {Ids::ContactFileDialogTitle, "インポートする連絡先ファイルの選択"},
     {Ids::ContactFileFilters, "vCard (*.vcf *.vcard);;見出し行のある CSV・TAB 区切り (*.csv *.txt *.tsv)"},
     {Ids::ContactImportIntro, "%1 (%2) の連絡先 %3 件です。チェックした連絡先が、空いている一番小さいメモリ番号から"
-                              "順に追加されます。"},
+                              "順に追加されます。「番号を追加」の連絡先は、同じ人のデータに電話番号だけが加わります。"},
     {Ids::ContactTotals, "取り込む %1 件、警告 %2 件、取り込まない %3 件"},
     {Ids::ContactOverLimit, "電話帳の空きは %1 件です。チェックした連絡先のうち %2 件は追加されません。"},
     {Ids::ContactMappingIntro, "列の使い方 (見出しから判断しました。変更するとすぐに下の一覧に反映されます):"},
@@ -134,7 +134,7 @@ constexpr Entry kStrings[] = {
     {Ids::ContactWarningUnreadableLine, "読めない行「%1」"},
     {Ids::ContactWarningTooManyPhones, "ほかの電話番号 %1 件は読んでいません"},
     {Ids::ContactWarningNoNameNoNumber, "名前も電話番号もないため取り込まない"},
-    {Ids::ContactWarningListed, "登録済み"},
+    {Ids::ContactWarningListed, "登録済み (%1)"},
     {Ids::ContactWarningNoName, "読みなし (名前がありません)"},
     {Ids::ContactUncheckedReason, "チェックなし"},
     {Ids::ContactNoRoomReason, "メモリ番号の空きなし"},
@@ -151,6 +151,9 @@ constexpr Entry kStrings[] = {
     {Ids::DuplicateKindSameName, "同じ名前"},
     {Ids::DuplicateKindSameReadingAndNumber, "同じ読みと番号"},
     {Ids::DuplicateKindSharedNumberOnly, "同じ番号のみ"},
+    {Ids::ContactWarningNumberAdded, "番号を追加 (%1)"},
+    {Ids::ContactDoneWithNumbersText, "%1 件のデータを追加し、%3 件のデータに電話番号を追加しました。\r\n\r\n"
+                                      "追加しなかった連絡先は %2 件です。"},
     // Paste.
     {Ids::PasteLimitCaption, "データの登録"},
     {Ids::PasteLimitText, "データの登録件数が1000件になりました。\r\n\r\nコピーを終了します。"},
