@@ -195,6 +195,20 @@ TEST_F(ContactCommandsTest, ANewNumberOfAPersonInThePhonebookGoesIntoItsEntry) {
     EXPECT_EQ(LastMessage().textId, Ids::ContactDoneText);
 }
 
+// Two contacts of one person bring more numbers than the entry has places for: the first fills them, the
+// number of the second that found none is named in the end message's details.
+TEST_F(ContactCommandsTest, ANumberWithoutAPlaceLeftIsNamedInTheDetails) {
+    Import("phone.vcf",
+           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田太郎\r\nTEL:090-1111-0001\r\nTEL:090-1111-0002\r\nEND:VCARD\r\n"
+           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田 太郎\r\nTEL:080-2222-0003\r\nEND:VCARD\r\n",
+           {});
+    EXPECT_EQ(Entries(*document),
+              std::vector<PhoneEntry>{Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678", "09011110001", "09011110002")});
+    ASSERT_FALSE(MessageService::ShownMessages().empty());
+    EXPECT_TRUE(LastMessage().detail.contains(QString::fromUtf8("電話番号「08022220003」は 4 つ目以降のため除外")))
+        << LastMessage().detail.toStdString();
+}
+
 TEST_F(ContactCommandsTest, UncheckingAndCheckingRenumbersTheRowsAndCancelAddsNothing) {
     std::vector<Previewed> preview;
     QString totals;

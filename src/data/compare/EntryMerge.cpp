@@ -30,8 +30,8 @@ std::size_t DefaultKept(const std::vector<PhoneEntry>& group) {
 
 std::vector<std::string> AddNumbers(PhoneEntry& into, const PhoneEntry& from) {
     std::vector<std::string> lost;
-    for (const std::string& number : {from.phone1, from.phone2, from.phone3}) {
-        const std::string key = NumberKey(number);
+    for (const std::string* number : {&from.phone1, &from.phone2, &from.phone3}) {
+        const std::string key = NumberKey(*number);
         if (key.empty()) {
             continue;
         }
@@ -41,9 +41,9 @@ std::vector<std::string> AddNumbers(PhoneEntry& into, const PhoneEntry& from) {
         }
         const auto empty = std::find_if(places.begin(), places.end(), [](const std::string* n) { return n->empty(); });
         if (empty == places.end()) {
-            lost.push_back(number);
+            lost.push_back(*number);
         } else {
-            **empty = number;
+            **empty = *number;
         }
     }
     return lost;
