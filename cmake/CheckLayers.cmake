@@ -5,16 +5,17 @@ cmake_minimum_required(VERSION 3.25)
 set(pb_layers
     "platform:"
     "data/entry:platform"
+    "data/compare:platform data/entry"
     "data/store:platform data/entry"
     "data/files:platform data/entry data/store"
-    "data/contacts:platform data/entry data/store data/files"
+    "data/contacts:platform data/entry data/compare data/store data/files"
     "link:platform data/entry data/store"
-    "cli:platform data/entry data/store data/files data/contacts link"
+    "cli:platform data/entry data/compare data/store data/files data/contacts link"
     "res:"
     "desktop:platform data/entry data/store data/files data/contacts res"
     "document:platform data/entry data/store data/files data/contacts link res desktop"
-    "ui:platform data/entry data/store data/files data/contacts link res desktop document"
-    "app:platform data/entry data/store data/files data/contacts link res desktop document ui")
+    "ui:platform data/entry data/compare data/store data/files data/contacts link res desktop document"
+    "app:platform data/entry data/compare data/store data/files data/contacts link res desktop document ui")
 
 if(NOT SRC)
     message(FATAL_ERROR "CheckLayers.cmake: pass -DSRC=<the src folder>")

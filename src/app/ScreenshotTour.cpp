@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/CManualWindow.h"
 #include "app/CUtilityApp.h"
+#include "data/compare/DuplicateGroups.h"
 #include "data/contacts/ContactImport.h"
 #include "data/contacts/ContactSource.h"
 #include "data/entry/FieldRules.h"
@@ -21,6 +22,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "ui/CContactImportDialog.h"
+#include "ui/CDuplicatesDialog.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CReadingFillDialog.h"
@@ -255,9 +257,10 @@ bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
-// 連絡先のインポート's preview of a phone's vCard file, where the sample's first entry comes again (登録済み) and
-// other contacts carry warnings, then the preview of a spreadsheet's CSV file with the use of its columns
-// above the list. Both read from bytes of their own; nothing is added.
+// 連絡先のインポート's preview of a phone's vCard file, where the sample's first entry comes again (登録済み), its
+// 鈴木 一郎 with a new mobile number (番号を追加), and other contacts carry warnings, then the preview of a
+// spreadsheet's CSV file with the use of its columns above the list. Both read from bytes of their own; nothing is
+// added.
 bool PhotographContactImport(CUtilityView* view, const QDir& dir) {
     CDbPhoneCtrl& store = view->GetDocument()->Store();
     PhoneEntry first;
@@ -275,6 +278,7 @@ bool PhotographContactImport(CUtilityView* view, const QDir& dir) {
         "\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:田中;一郎;;;\r\nFN:田中 一郎\r\nTEL;TYPE=WORK:045-222-3333\r\n"
         "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:鈴木一郎\r\nTEL;TYPE=CELL:090-2222-3333\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Emma Brown\r\nTEL;TYPE=CELL:+1 415 555 0100\r\nTEL;TYPE=HOME:"
         "03-5555-0101\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:鈴木;次郎;;;\r\nFN:鈴木 次郎\r\nX-PHONETIC-LAST-NAME:すずき\r\n"
@@ -307,6 +311,40 @@ bool PhotographContactImport(CUtilityView* view, const QDir& dir) {
     Settle();
     ok = Save(mapping.grab(), dir, QStringLiteral("23-contact-import-mapping.png")) && ok;
     mapping.hide();
+    return ok;
+}
+
+// 重複の検索's dialog over the sample with a few entries of its own added (nothing is stored): 佐藤 太郎 typed
+// again, 相川 一郎 from a phone by reading and number, 山田 花子 again with a fourth number, and an office's
+// second line.
+bool PhotographDuplicates(CUtilityView* view, const QDir& dir) {
+    std::vector<PhoneEntry> entries;
+    view->GetDocument()->Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                              [&](const PhoneEntry& entry) { entries.push_back(entry); });
+    const struct {
+        int number;
+        const char* name;
+        const char* reading;
+        const char* phone1;
+        const char* phone2;
+    } added[] = {
+        {51, "佐藤太郎", "ｻﾄｳ ﾀﾛｳ", "09077778888", ""},
+        {52, "ｱｲｶﾜ ｲﾁﾛｳ", "ｱｲｶﾜｲﾁﾛｳ", "09011112222", "0355550000"},
+        {53, "山田花子", "ﾔﾏﾀﾞ ﾊﾅｺ", "08012120000", ""},
+        {54, "ケンタ 事務所", "ｹﾝﾀ ｼﾞﾑｼｮ", "0312349999", ""},
+    };
+    for (const auto& entry : added) {
+        entries.push_back({entry.number, ShiftJisText::FromQString(QString::fromUtf8(entry.name)).value_or(""),
+                           ShiftJisText::FromQString(QString::fromUtf8(entry.reading)).value_or(""), entry.phone1,
+                           entry.phone2, "", 1});
+    }
+    CDuplicatesDialog dialog(entries, FindDuplicateGroups(entries), view);
+    dialog.setModal(false);
+    dialog.move(60, 60);
+    dialog.show();
+    Settle();
+    const bool ok = Save(dialog.grab(), dir, QStringLiteral("24-duplicates-dialog.png"));
+    dialog.hide();
     return ok;
 }
 
@@ -431,6 +469,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographReadingFill(view, dir) && ok;
     ok = PhotographBackups(view, dir) && ok;
     ok = PhotographContactImport(view, dir) && ok;
+    ok = PhotographDuplicates(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

@@ -2,6 +2,7 @@
 
 #include "cli/BackupsCommand.h"
 #include "cli/ContactCommands.h"
+#include "cli/DuplicateCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/MergeCommand.h"
 #include "cli/ReadingCommands.h"
@@ -32,6 +33,11 @@ const CliCommand kCommands[] = {
      RunReading},
     {"fill-readings", "IN OUT", "save the phonebook IN as OUT with its empty readings guessed from the names", 2, 2,
      RunFillReadings},
+    {"duplicates", "BOOK",
+     "print the entries of BOOK that are the same person or share a number, a block a group; exit 1 with any", 1, 1,
+     RunDuplicates},
+    {"dedupe", "BOOK OUT", "save BOOK as OUT with the entries of one person merged as the duplicates dialog proposes",
+     2, 2, RunDedupe},
     {"import", "CONTACTS OUT [--into BOOK]",
      "add the contacts of a vCard file or a CSV/TAB file with a header row to a new phonebook OUT, or to a copy of "
      "BOOK",
@@ -65,7 +71,8 @@ void PrintUsage(std::ostream& stream) {
               "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"
               "data moves, then after the current frame) and the port closed, a restart of the terminal is let\n"
               "finish, a wait for an input file ends, and no output file is written.\n"
-              "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n"
+              "Exit status: 0 done; 1 refused, failed or stopped by a signal, and duplicates with groups found;\n"
+              "2 wrong command or arguments.\n"
               "The manual page phonebook-cli(1) tells more.\n";
 }
 

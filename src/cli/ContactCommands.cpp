@@ -6,6 +6,7 @@
 #include "data/contacts/ContactExport.h"
 #include "data/contacts/ContactImport.h"
 #include "data/contacts/ContactSource.h"
+#include "data/entry/FieldRules.h"
 #include "data/entry/KanaRows.h"
 #include "data/entry/ReadingGuess.h"
 #include "data/entry/StoreResult.h"
@@ -20,8 +21,8 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// A warning in plain words.
-std::string WarningText(const ContactWarning& warning) {
+// A warning of the row in plain words.
+std::string WarningText(const ContactRow& row, const ContactWarning& warning) {
     const std::string& detail = warning.detail;
     switch (warning.kind) {
     case ContactWarning::Kind::NameCharsRemoved:
@@ -58,7 +59,14 @@ std::string WarningText(const ContactWarning& warning) {
     case ContactWarning::Kind::NoNameNoNumber:
         return "passed over: neither a name nor a number";
     case ContactWarning::Kind::Listed:
-        return "not added: the phonebook has an entry with the same name and first number";
+        return "not added: the same person as entry " + detail + ", which has its numbers";
+    case ContactWarning::Kind::NumberAdded: {
+        std::string numbers;
+        for (const std::string& number : row.newNumbers) {
+            numbers += (numbers.empty() ? "" : ", ") + number;
+        }
+        return "added to entry " + detail + ", the same person: " + numbers;
+    }
     }
     return {};
 }
@@ -123,13 +131,19 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
         const ContactRow& row = rows[r];
         withWarnings += row.warnings.empty() ? 0 : 1;
         for (const ContactWarning& warning : row.warnings) {
-            err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard) << ": " << WarningText(warning)
+            err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard) << ": " << WarningText(row, warning)
                 << "\n";
         }
         if (noRoom.count(static_cast<int>(r)) > 0) {
             err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard)
                 << ": not added: the phonebook is full (1000 entries)\n";
         }
+    }
+    for (const auto& [r, number] : result.numbersNotAdded) {
+        const ContactRow& row = rows[static_cast<std::size_t>(r)];
+        err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard) << ": number " << Quoted(number)
+            << " dropped: entry " << MemoryNumberText(row.listedAs.memoryNumber)
+            << " has no place left for it (the contacts before filled it)\n";
     }
     if (source.ContactsNotRead() > 0) {
         err << "phonebook-cli: " << contactsPath << ": " << source.ContactsNotRead() << " contacts after the first "
@@ -138,9 +152,15 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
     if (!SavePhonebookFile(outPath, store, err)) {
         return kCliFailed;
     }
-    const std::size_t passedOver = rows.size() - result.numbers.size() + source.ContactsNotRead();
-    out << result.numbers.size() << " added, " << passedOver << " passed over, " << withWarnings << " with warnings; "
-        << store.UsedNumbers().count() << " entries\n";
+    const std::size_t passedOver =
+        rows.size() - result.numbers.size() - result.numberRows.size() + source.ContactsNotRead();
+    out << result.numbers.size() << " added, ";
+    if (!result.numberRows.empty()) {
+        out << result.numberRows.size() << " adding numbers to " << result.amended.size()
+            << (result.amended.size() == 1 ? " entry" : " entries") << " of the same person, ";
+    }
+    out << passedOver << " passed over, " << withWarnings << " with warnings; " << store.UsedNumbers().count()
+        << " entries\n";
     return kCliOk;
 }
 

@@ -33,7 +33,9 @@ inline constexpr int DataDelete = 32793;
 inline constexpr int CsvImport = 32798;
 inline constexpr int ContactImport = 32821; // 連絡先のインポート: vCard and CSV with a header, with a preview
 inline constexpr int ContactExport = 32822; // エクスポート: vCard 3.0, vCard 2.1 Shift-JIS, CSV with a header
-inline constexpr int DataFillReadings = 32807; // 読みの自動入力: readings guessed from the names
+inline constexpr int DataFillReadings = 32807;    // 読みの自動入力: readings guessed from the names
+inline constexpr int DataFindDuplicates = 32840;  // 重複の検索: one person's entries found and merged
+inline constexpr int DataMergeDuplicates = 32841; // the undo step of the merges (no menu item)
 // Transfer
 inline constexpr int Download = 32783;
 inline constexpr int Upload = 32784;
@@ -167,6 +169,20 @@ inline constexpr int ContactWarningListed = 476;
 inline constexpr int ContactWarningNoName = 477;   // NoReading for a contact without a name
 inline constexpr int ContactUncheckedReason = 478; // why a contact was not added: the user unchecked it
 inline constexpr int ContactNoRoomReason = 479;    // no free memory number was left for it
+// 重複の検索, and the contacts import's marks that share its comparison.
+inline constexpr int DuplicatesCaption = 600;
+inline constexpr int DuplicatesNoneText = 601;
+inline constexpr int DuplicatesIntro = 602;        // %1 groups of one person, %2 groups sharing only a number
+inline constexpr int DuplicatesTotals = 603;       // %1 groups to merge, %2 entries they delete
+inline constexpr int DuplicatesMergedStatus = 604; // %1 groups merged
+inline constexpr int DuplicatesLostNumbers = 605;  // %1 the numbers the kept entry has no place for
+inline constexpr int DuplicatesMergedRow = 606;    // the row of the entry as the merge leaves it
+inline constexpr int DuplicateKindFirst = 607;     // one string per DuplicateKind, in order
+inline constexpr int DuplicateKindSameName = 607;
+inline constexpr int DuplicateKindSameReadingAndNumber = 608;
+inline constexpr int DuplicateKindSharedNumberOnly = 609;
+inline constexpr int ContactWarningNumberAdded = 610;  // 番号を追加: %1 the entry
+inline constexpr int ContactDoneWithNumbersText = 611; // %1 added, %2 not added, %3 entries given numbers
 // Paste.
 inline constexpr int PasteLimitCaption = 203;
 inline constexpr int PasteLimitText = 204;

@@ -102,7 +102,7 @@ constexpr Entry kStrings[] = {
     {Ids::ContactFileDialogTitle, "インポートする連絡先ファイルの選択"},
     {Ids::ContactFileFilters, "vCard (*.vcf *.vcard);;見出し行のある CSV・TAB 区切り (*.csv *.txt *.tsv)"},
     {Ids::ContactImportIntro, "%1 (%2) の連絡先 %3 件です。チェックした連絡先が、空いている一番小さいメモリ番号から"
-                              "順に追加されます。"},
+                              "順に追加されます。「番号を追加」の連絡先は、同じ人のデータに電話番号だけが加わります。"},
     {Ids::ContactTotals, "取り込む %1 件、警告 %2 件、取り込まない %3 件"},
     {Ids::ContactOverLimit, "電話帳の空きは %1 件です。チェックした連絡先のうち %2 件は追加されません。"},
     {Ids::ContactMappingIntro, "列の使い方 (見出しから判断しました。変更するとすぐに下の一覧に反映されます):"},
@@ -134,10 +134,26 @@ constexpr Entry kStrings[] = {
     {Ids::ContactWarningUnreadableLine, "読めない行「%1」"},
     {Ids::ContactWarningTooManyPhones, "ほかの電話番号 %1 件は読んでいません"},
     {Ids::ContactWarningNoNameNoNumber, "名前も電話番号もないため取り込まない"},
-    {Ids::ContactWarningListed, "登録済み"},
+    {Ids::ContactWarningListed, "登録済み (%1)"},
     {Ids::ContactWarningNoName, "読みなし (名前がありません)"},
     {Ids::ContactUncheckedReason, "チェックなし"},
     {Ids::ContactNoRoomReason, "メモリ番号の空きなし"},
+    // 重複の検索.
+    {Ids::DuplicatesCaption, "重複の検索"},
+    {Ids::DuplicatesNoneText, "重複しているデータはありません。"},
+    {Ids::DuplicatesIntro, "同じ人と思われるデータが %1 組、電話番号だけが同じデータが %2 組あります。統合する組に"
+                           "チェックを付け、残すデータを選んでください。残すデータに他のデータの電話番号が加わり、"
+                           "他のデータは削除されます。"},
+    {Ids::DuplicatesTotals, "統合する組 %1、削除するデータ %2 件"},
+    {Ids::DuplicatesMergedStatus, "%1 件を統合しました"},
+    {Ids::DuplicatesLostNumbers, "入りきらない電話番号 %1 は統合すると失われます"},
+    {Ids::DuplicatesMergedRow, "統合後"},
+    {Ids::DuplicateKindSameName, "同じ名前"},
+    {Ids::DuplicateKindSameReadingAndNumber, "同じ読みと番号"},
+    {Ids::DuplicateKindSharedNumberOnly, "同じ番号のみ"},
+    {Ids::ContactWarningNumberAdded, "番号を追加 (%1)"},
+    {Ids::ContactDoneWithNumbersText, "%1 件のデータを追加し、%3 件のデータに電話番号を追加しました。\r\n\r\n"
+                                      "追加しなかった連絡先は %2 件です。"},
     // Paste.
     {Ids::PasteLimitCaption, "データの登録"},
     {Ids::PasteLimitText, "データの登録件数が1000件になりました。\r\n\r\nコピーを終了します。"},
@@ -269,6 +285,8 @@ constexpr Entry kStrings[] = {
     {Cmd::DataDelete, "データを削除します\n削除"},
     {Cmd::DataDeleteAll, "データを全て削除します\n全削除"},
     {Cmd::DataFillReadings, "読みが入力されていないデータの読みを、名前から推定して入力します\n読みの自動入力"},
+    {Cmd::DataFindDuplicates, "同じ人のデータを探して、1 件に統合します\n重複の検索"},
+    {Cmd::DataMergeDuplicates, "重複したデータを統合します\n重複の統合"},
     {Cmd::Download, "端末から PC にダウンロードします\nダウンロード"},
     {Cmd::Upload, "PC から端末にアップロードします\nアップロード"},
     {Cmd::RestoreBackup, "保存してある端末の電話帳のバックアップを、新しい電話帳として開きます\nバックアップから復元"},

@@ -15,6 +15,7 @@
 #include "ui/ViewBackupCommands.h"
 #include "ui/ViewClipboardCommands.h"
 #include "ui/ViewContactCommands.h"
+#include "ui/ViewDuplicateCommands.h"
 #include "ui/ViewEditCommands.h"
 #include "ui/ViewFindCommands.h"
 #include "ui/ViewReadingCommands.h"
@@ -48,6 +49,7 @@ constexpr int kContextMenu[] = {Cmd::EditCut,
                                 Cmd::DataDelete,
                                 0,
                                 Cmd::DataFillReadings,
+                                Cmd::DataFindDuplicates,
                                 0,
                                 Cmd::DataDeleteAll,
                                 0,
@@ -84,7 +86,8 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
       tabBar_(new QTabBar), kanaList_(new PhonebookList), numberList_(new PhonebookList), contextMenu_(new QMenu(this)),
       edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
       transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
-      backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)) {
+      backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)),
+      duplicates_(std::make_unique<ViewDuplicateCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -298,7 +301,7 @@ bool CUtilityView::OnCommand(int commandId) {
     default:
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
                find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId) ||
-               contacts_->OnCommand(commandId);
+               contacts_->OnCommand(commandId) || duplicates_->OnCommand(commandId);
     }
 }
 
@@ -339,6 +342,7 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
         return true;
     case Cmd::DataDeleteAll:
     case Cmd::ContactExport:
+    case Cmd::DataFindDuplicates:
         enabled = context.anyRows;
         return true;
     case Cmd::DataFillReadings:

@@ -10,8 +10,10 @@ QString ContactWarningText(const ContactWarning& warning) {
     if (warning.kind == ContactWarning::Kind::NoReading && detail.isEmpty()) {
         return StringTable::Text(Ids::ContactWarningNoName);
     }
-    // One string per kind, in the order of the kinds.
-    const int id = Ids::ContactWarningFirst + static_cast<int>(warning.kind);
+    // One string per kind, in the order of the kinds; 番号を追加, the latest kind, has a string of its own.
+    const int id = warning.kind == ContactWarning::Kind::NumberAdded
+                       ? Ids::ContactWarningNumberAdded
+                       : Ids::ContactWarningFirst + static_cast<int>(warning.kind);
     const QString text = StringTable::Text(id);
     return text.contains(QStringLiteral("%1")) ? text.arg(detail) : text;
 }

@@ -25,7 +25,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -46,7 +48,12 @@ QString DetailLine(const ContactRow& row, const QString& what) {
 QString EndDetails(const ContactImportModel& model, const ContactAddResult& result, std::size_t notRead) {
     const std::vector<ContactRow>& rows = model.Rows();
     const std::set<int> noRoom(result.notAdded.begin(), result.notAdded.end());
-    const std::set<int> added(result.addedRows.begin(), result.addedRows.end());
+    std::set<int> added(result.addedRows.begin(), result.addedRows.end());
+    added.insert(result.numberRows.begin(), result.numberRows.end());
+    std::map<int, QStringList> numbersLost; // row: the numbers its entry had no place for
+    for (const auto& [row, number] : result.numbersNotAdded) {
+        numbersLost[row].append(ContactWarningText({ContactWarning::Kind::NumberBeyondThree, number}));
+    }
     QString notAdded;
     QString warnings;
     std::size_t listed = 0;
@@ -55,8 +62,12 @@ QString EndDetails(const ContactImportModel& model, const ContactAddResult& resu
         const ContactRow& row = rows[r];
         const int index = static_cast<int>(r);
         if (added.count(index) > 0) {
-            if (!row.warnings.empty() && ++listed <= kMaxListedRows) {
-                warnings += DetailLine(row, ContactWarningsText(row.warnings));
+            QStringList texts = numbersLost[index];
+            if (!row.warnings.empty()) {
+                texts.prepend(ContactWarningsText(row.warnings));
+            }
+            if (!texts.isEmpty() && ++listed <= kMaxListedRows) {
+                warnings += DetailLine(row, texts.join(QStringLiteral(" / ")));
             }
             continue;
         }
@@ -68,7 +79,7 @@ QString EndDetails(const ContactImportModel& model, const ContactAddResult& resu
         if (noRoom.count(index) > 0) {
             why =
                 StringTable::Text(Ids::ContactNoRoomReason) + (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
-        } else if (!row.passedOver && !row.listed) {
+        } else if (CheckedByDefault(row)) {
             why = StringTable::Text(Ids::ContactUncheckedReason) +
                   (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
         }
@@ -181,6 +192,9 @@ void ViewContactCommands::ImportFile(const QString& path) {
     for (int number : result.numbers) {
         texts.push_back(MemoryNumberText(number));
     }
+    for (int number : result.amended) {
+        texts.push_back(MemoryNumberText(number));
+    }
     view_.OnUpdate();
     view_.SelectRowsWithNumberTexts(std::move(texts));
     change.Commit();
@@ -191,10 +205,12 @@ void ViewContactCommands::ImportFile(const QString& path) {
     }
     MessageService::Message end;
     end.captionId = Ids::ContactImportCaption;
-    end.textId = Ids::ContactDoneText;
+    end.textId = result.amended.empty() ? Ids::ContactDoneText : Ids::ContactDoneWithNumbersText;
     end.icon = MessageService::Icon::None;
-    const std::size_t notAdded = model.Rows().size() - result.numbers.size() + source.ContactsNotRead();
-    end.args = {QString::number(result.numbers.size()), QString::number(notAdded)};
+    const std::size_t notAdded =
+        model.Rows().size() - result.numbers.size() - result.numberRows.size() + source.ContactsNotRead();
+    end.args = {QString::number(result.numbers.size()), QString::number(notAdded),
+                QString::number(result.amended.size())};
     end.detail = EndDetails(model, result, source.ContactsNotRead());
     MessageService::Show(end, &view_);
 }

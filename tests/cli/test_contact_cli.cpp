@@ -52,9 +52,26 @@ TEST_F(ContactCliTest, ImportIntoACopyOfABookLeavesTheBookAndItsEntriesAlone) {
     EXPECT_EQ(File("book.csv"), book) << "the book itself is not changed";
     EXPECT_EQ(File("out.csv"), book + ShiftJis("0003,田中,ﾀﾅｶ,0611112222,,,1\r\n"));
     const std::string at = "phonebook-cli: " + dir.file("sheet.txt") + ": ";
-    EXPECT_EQ(result.err, at + "line 2: not added: the phonebook has an entry with the same name and first number\n" +
+    EXPECT_EQ(result.err, at + "line 2: not added: the same person as entry 0001 山田 太郎, which has its numbers\n" +
                               at + "line 3: group \"12\" is not 1 to 9: group 1\n");
     EXPECT_EQ(result.out, "1 added, 1 passed over, 2 with warnings; 3 entries\n");
+}
+
+TEST_F(ContactCliTest, ImportAddsTheNumbersOfAPersonToTheEntryOfTheSamePerson) {
+    // 鈴木 of the book is the same person as 鈴木 of the phone; the phone's 佐藤 is someone else.
+    WriteFileBytes(dir.file("phone.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:鈴木\r\nTEL:03-1111-2222\r\n"
+                                          "TEL:090-5555-6666\r\nEND:VCARD\r\n"
+                                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:佐藤\r\nTEL:03-1111-2222\r\nEND:VCARD\r\n");
+    const Result result =
+        RunCommand({"import", dir.file("phone.vcf"), dir.file("out.csv"), "--into", dir.file("book.csv")});
+    EXPECT_EQ(result.status, kCliOk) << result.err;
+    EXPECT_EQ(File("out.csv"), ShiftJis("0001,山田 太郎,ﾔﾏﾀﾞ ﾀﾛｳ,0312345678,,,1\r\n"
+                                        "0002,鈴木,ｽｽﾞｷ,0311112222,09055556666,,3\r\n"
+                                        "0003,佐藤,ｻﾄｳ,0311112222,,,1\r\n"));
+    EXPECT_EQ(result.err, "phonebook-cli: " + dir.file("phone.vcf") +
+                              ": card 1: added to entry 0002 鈴木, the same person: 09055556666\n");
+    EXPECT_EQ(result.out,
+              "1 added, 1 adding numbers to 1 entry of the same person, 0 passed over, 1 with warnings; 3 entries\n");
 }
 
 TEST_F(ContactCliTest, ImportStopsAtTheLimitAndNamesTheContactsLeft) {

@@ -117,7 +117,7 @@ TEST_F(ContactCommandsTest, ThePreviewShowsEachContactAndOkAddsTheCheckedOnesAsO
         hasMapping = dialog.MappingTable() != nullptr;
     });
     const std::vector<Previewed> expected = {
-        {"", false, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "推定", "0312345678", "", "", "1", "登録済み"},
+        {"", false, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "推定", "0312345678", "", "", "1", "登録済み (0001 山田 太郎)"},
         {"0002", true, "佐藤 花子", "ｻﾄｳ ﾊﾅｺ", "ファイル", "09012345678", "0311112222", "", "1", ""},
         {"0003", true, "すずき", "ｽｽﾞｷ", "推定", "0451112222", "", "", "1",
          "名前から端末で使用できない文字「😀」を削除 / 電話番号「+1 415 555 0100」は海外の番号のため除外"},
@@ -143,7 +143,7 @@ TEST_F(ContactCommandsTest, ThePreviewShowsEachContactAndOkAddsTheCheckedOnesAsO
     EXPECT_EQ(LastMessage().text,
               QString::fromUtf8("2 件のデータを追加しました。\r\n\r\n追加しなかった連絡先は 2 件です。"));
     EXPECT_EQ(LastMessage().detail.toStdString(), "追加しなかった連絡先 (2 件):\n"
-                                                  "1 行目 山田 太郎: 登録済み\n"
+                                                  "1 行目 山田 太郎: 登録済み (0001 山田 太郎)\n"
                                                   "21 行目 (名前なし): 名前も電話番号もないため取り込まない\n"
                                                   "追加したデータの警告:\n"
                                                   "15 行目 すずき: 名前から端末で使用できない文字「😀」を削除 / "
@@ -152,6 +152,61 @@ TEST_F(ContactCommandsTest, ThePreviewShowsEachContactAndOkAddsTheCheckedOnesAsO
     ASSERT_TRUE(document->Undo(view.get()));
     EXPECT_EQ(Entries(*document).size(), 1u) << "one undo takes every added entry back";
     EXPECT_FALSE(document->IsModified());
+}
+
+// The same person as an entry, with a number that entry lacks: the number goes into the entry, in the same
+// step as the entries added; unchecked, the entry stays as it is.
+TEST_F(ContactCommandsTest, ANewNumberOfAPersonInThePhonebookGoesIntoItsEntry) {
+    const std::string cards = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田太郎\r\nTEL:03-1234-5678\r\n"
+                              "TEL;TYPE=CELL:090-9999-0000\r\nEND:VCARD\r\n"
+                              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:佐藤\r\nTEL:03-1234-5678\r\nEND:VCARD\r\n";
+    std::vector<Previewed> preview;
+    QString totals;
+    Import("phone.vcf", cards, [&](CContactImportDialog& dialog) {
+        preview = Preview(*dialog.Model());
+        totals = dialog.TotalsLabel()->text();
+    });
+    const std::vector<Previewed> expected = {
+        {"0001", true, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", "推定", "09099990000", "0312345678", "", "1",
+         "番号を追加 (0001 山田 太郎)"},
+        {"0002", true, "佐藤", "ｻﾄｳ", "推定", "0312345678", "", "", "1", ""},
+    };
+    EXPECT_EQ(preview, expected) << "the row that adds a number shows the entry it goes into";
+    EXPECT_EQ(totals, QString::fromUtf8("取り込む 2 件、警告 1 件、取り込まない 0 件"));
+    EXPECT_EQ(Entries(*document),
+              (std::vector<PhoneEntry>{Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678", "09099990000"),
+                                       Entry(2, "佐藤", "ｻﾄｳ", "0312345678")}));
+    EXPECT_EQ(view->SelectedNumberTexts(), (std::vector<std::string>{"0001", "0002"}));
+    ASSERT_EQ(Messages(),
+              (std::vector<std::pair<int, int>>{{Ids::ContactImportCaption, Ids::ContactDoneWithNumbersText}}));
+    EXPECT_EQ(LastMessage().text, QString::fromUtf8("1 件のデータを追加し、1 件のデータに電話番号を追加しました。"
+                                                    "\r\n\r\n追加しなかった連絡先は 0 件です。"));
+
+    ASSERT_TRUE(document->Undo(view.get()));
+    EXPECT_EQ(Entries(*document), std::vector<PhoneEntry>{Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678")})
+        << "one undo takes the number and the new entry back";
+
+    MessageService::ClearShown();
+    Import("phone.vcf", cards, [](CContactImportDialog& dialog) {
+        EXPECT_TRUE(dialog.Model()->setData(dialog.Model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    });
+    EXPECT_EQ(Entries(*document), (std::vector<PhoneEntry>{Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678"),
+                                                           Entry(2, "佐藤", "ｻﾄｳ", "0312345678")}));
+    EXPECT_EQ(LastMessage().textId, Ids::ContactDoneText);
+}
+
+// Two contacts of one person bring more numbers than the entry has places for: the first fills them, the
+// number of the second that found none is named in the end message's details.
+TEST_F(ContactCommandsTest, ANumberWithoutAPlaceLeftIsNamedInTheDetails) {
+    Import("phone.vcf",
+           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田太郎\r\nTEL:090-1111-0001\r\nTEL:090-1111-0002\r\nEND:VCARD\r\n"
+           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田 太郎\r\nTEL:080-2222-0003\r\nEND:VCARD\r\n",
+           {});
+    EXPECT_EQ(Entries(*document),
+              std::vector<PhoneEntry>{Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678", "09011110001", "09011110002")});
+    ASSERT_FALSE(MessageService::ShownMessages().empty());
+    EXPECT_TRUE(LastMessage().detail.contains(QString::fromUtf8("電話番号「08022220003」は 4 つ目以降のため除外")))
+        << LastMessage().detail.toStdString();
 }
 
 TEST_F(ContactCommandsTest, UncheckingAndCheckingRenumbersTheRowsAndCancelAddsNothing) {

@@ -386,8 +386,8 @@ TEST_F(ViewTest, ContextMenuItemsAndStates) {
     }
     EXPECT_EQ(texts.join(QLatin1Char('|')),
               QString::fromUtf8("切り取り\tCtrl+X(&T)|コピー\tCtrl+C(&C)|貼り付け\tCtrl+V(&P)|-|五十音順表示(&K)|"
-                                "番号順表示(&N)|-|新規追加(&A)|編集(&E)|削除(&D)|-|読みの自動入力(&Y)|-|全削除(&C)|-|"
-                                "ダウンロード(&D)|アップロード(&U)"));
+                                "番号順表示(&N)|-|新規追加(&A)|編集(&E)|削除(&D)|-|読みの自動入力(&Y)|"
+                                "重複の検索(&U)...|-|全削除(&C)|-|ダウンロード(&D)|アップロード(&U)"));
     auto item = [menu](int id) {
         for (QAction* action : menu->actions()) {
             if (!action->isSeparator() && action->data().toInt() == id) {

@@ -41,7 +41,8 @@ struct ContactWarning {
         UnreadableLine,    // detail: the line
         TooManyPhones,     // detail: how many numbers more the file had than were read
         NoNameNoNumber,    // the contact is passed over
-        Listed,            // the phonebook has the same name with the same first number (登録済み)
+        Listed,            // the same person as an entry with every number of it (登録済み); detail: the entry
+        NumberAdded,       // the same person as an entry that lacks a number of it (番号を追加); detail: the entry
     };
     Kind kind;
     std::string detail; // UTF-8
@@ -59,7 +60,11 @@ struct ContactRow {
     ReadingOrigin readingOrigin = ReadingOrigin::None;
     std::vector<ContactWarning> warnings;
     bool passedOver = false; // neither a name nor a number: nothing to add
-    bool listed = false;     // a duplicate of an entry of the phonebook: proposed unchecked
+    // The entry of the phonebook that is the same person (memory number 0: none), and the numbers of the
+    // contact that it lacks and has room for: with some the import adds them to it, without the contact is
+    // there already and proposed unchecked.
+    PhoneEntry listedAs;
+    std::vector<std::string> newNumbers;
 };
 
 // The entry for a contact:

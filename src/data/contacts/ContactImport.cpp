@@ -1,14 +1,30 @@
 #include "data/contacts/ContactImport.h"
 
+#include "data/compare/EntryMerge.h"
+#include "data/entry/FieldRules.h"
 #include "data/entry/KanaRows.h"
 #include "data/store/CDbPhoneCtrl.h"
 #include "data/store/PendingEntries.h"
+#include "platform/ShiftJisCodec.h"
+
+#include <iterator>
+#include <map>
+#include <optional>
+
+namespace {
+
+// The entry as a mark names it: "0001 佐藤 花子" (UTF-8).
+std::string EntryNamed(const PhoneEntry& entry) {
+    return MemoryNumberText(entry.memoryNumber) + " " + platform::ShiftJisCodec::ToUtf8(entry.name);
+}
+
+} // namespace
 
 ListedEntries ListedEntriesOf(CDbPhoneCtrl& store) {
-    ListedEntries listed;
+    std::vector<PhoneEntry> entries;
     store.ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
-                       [&listed](const PhoneEntry& entry) { listed.emplace(entry.name, entry.phone1); });
-    return listed;
+                       [&entries](const PhoneEntry& entry) { entries.push_back(entry); });
+    return ListedEntries(std::move(entries));
 }
 
 std::vector<ContactRow> ProposeEntries(const std::vector<Contact>& contacts, const ListedEntries& listed,
@@ -17,9 +33,24 @@ std::vector<ContactRow> ProposeEntries(const std::vector<Contact>& contacts, con
     rows.reserve(contacts.size());
     for (const Contact& contact : contacts) {
         ContactRow row = ProposeEntry(contact, guess);
-        if (!row.passedOver && listed.count({row.entry.name, row.entry.phone1}) > 0) {
-            row.listed = true;
-            row.warnings.push_back({ContactWarning::Kind::Listed, {}});
+        const std::optional<std::size_t> same = row.passedOver ? std::nullopt : listed.FindSamePerson(row.entry);
+        if (same) {
+            row.listedAs = listed.Entries()[*same];
+            PhoneEntry amended = row.listedAs;
+            for (std::string& number : AddNumbers(amended, row.entry)) {
+                row.warnings.push_back({ContactWarning::Kind::NumberBeyondThree, std::move(number)});
+            }
+            // AddNumbers fills empty places only: what is new is what they now hold.
+            const std::string* const before[] = {&row.listedAs.phone1, &row.listedAs.phone2, &row.listedAs.phone3};
+            const std::string* const after[] = {&amended.phone1, &amended.phone2, &amended.phone3};
+            for (std::size_t k = 0; k < std::size(after); ++k) {
+                if (before[k]->empty() && !after[k]->empty()) {
+                    row.newNumbers.push_back(*after[k]);
+                }
+            }
+            row.warnings.push_back(
+                {row.newNumbers.empty() ? ContactWarning::Kind::Listed : ContactWarning::Kind::NumberAdded,
+                 EntryNamed(row.listedAs)});
         }
         rows.push_back(std::move(row));
     }
@@ -34,13 +65,16 @@ std::vector<int> ProposedNumbers(const std::vector<ContactRow>& rows, const std:
         if (!checked[i] || rows[i].passedOver) {
             continue;
         }
+        if (AddsNumbers(rows[i])) {
+            numbers[i] = rows[i].listedAs.memoryNumber;
+            continue;
+        }
         while (next <= kMaxEntries && used.test(static_cast<std::size_t>(next - 1))) {
             ++next;
         }
-        if (next > kMaxEntries) {
-            break;
+        if (next <= kMaxEntries) {
+            numbers[i] = next++;
         }
-        numbers[i] = next++;
     }
     return numbers;
 }
@@ -49,8 +83,22 @@ ContactAddResult AddContactRows(CDbPhoneCtrl& store, const std::vector<ContactRo
                                 const std::vector<bool>& checked) {
     ContactAddResult result;
     PendingEntries pending(store);
+    struct Amended {
+        PhoneEntry before;
+        PhoneEntry after; // with the numbers of the rows so far
+    };
+    std::map<int, Amended> amended; // by memory number
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!checked[i] || rows[i].passedOver) {
+            continue;
+        }
+        if (AddsNumbers(rows[i])) {
+            const PhoneEntry& listed = rows[i].listedAs;
+            PhoneEntry& entry = amended.try_emplace(listed.memoryNumber, Amended{listed, listed}).first->second.after;
+            for (std::string& number : AddNumbers(entry, rows[i].entry)) {
+                result.numbersNotAdded.emplace_back(static_cast<int>(i), std::move(number));
+            }
+            result.numberRows.push_back(static_cast<int>(i));
             continue;
         }
         const int number = pending.FirstFree();
@@ -64,10 +112,18 @@ ContactAddResult AddContactRows(CDbPhoneCtrl& store, const std::vector<ContactRo
         result.numbers.push_back(number);
         result.addedRows.push_back(static_cast<int>(i));
     }
-    result.storeCode = pending.Flush();
-    if (result.storeCode != 0) {
-        result.numbers.clear();
-        result.addedRows.clear();
+    for (auto& [number, entry] : amended) {
+        if (entry.after != entry.before) {
+            pending.Delete(number);
+            pending.Add(std::move(entry.after));
+            result.amended.push_back(number);
+        }
+    }
+    const int code = pending.Flush();
+    if (code != 0) {
+        ContactAddResult failed;
+        failed.storeCode = code;
+        return failed;
     }
     return result;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/compare/PersonIndex.h"
 #include "data/contacts/ContactEntry.h"
 
 #include <bitset>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,33 +15,47 @@ class ReadingGuess;
 // entries proposed for the contacts, which of them are already in the phonebook, the memory numbers they
 // would take, and adding the chosen ones. No Qt; the store's thread.
 
-// The name and first number of every entry of the phonebook: a contact with the same is already listed.
-using ListedEntries = std::set<std::pair<std::string, std::string>>;
+// The entries of the phonebook, by person: a contact that is the same person as one of them (SamePerson) is
+// listed already, or brings it a number.
+using ListedEntries = PersonIndex;
 ListedEntries ListedEntriesOf(CDbPhoneCtrl& store);
 
-// The proposed entries of the contacts in file order; those listed in the phonebook are marked (and warned).
+// The proposed entries of the contacts in file order. A contact that is the same person as an entry of the
+// phonebook is marked: NumberAdded with the numbers that entry lacks and has room for (the rest are warned
+// as beyond three), else Listed.
 std::vector<ContactRow> ProposeEntries(const std::vector<Contact>& contacts, const ListedEntries& listed,
                                        ReadingGuess& guess);
 
-// True for a row that is proposed checked: it has something to add and is not in the phonebook yet.
+// The contact brings numbers to the entry of the same person instead of an entry of its own.
+inline bool AddsNumbers(const ContactRow& row) {
+    return row.listedAs.memoryNumber != 0 && !row.newNumbers.empty();
+}
+
+// True for a row that is proposed checked: it has something to add and is not in the phonebook yet, or
+// brings the phonebook's entry a number.
 inline bool CheckedByDefault(const ContactRow& row) {
-    return !row.passedOver && !row.listed;
+    return !row.passedOver && (row.listedAs.memoryNumber == 0 || AddsNumbers(row));
 }
 
 // The memory numbers that the checked rows would take, in row order, from the smallest free ones of a
-// phonebook whose numbers in use are used; 0 for an unchecked row and for a checked one beyond the last free
-// number.
+// phonebook whose numbers in use are used; for a checked row that adds numbers, the number of its entry; 0
+// for an unchecked row and for a checked one beyond the last free number.
 std::vector<int> ProposedNumbers(const std::vector<ContactRow>& rows, const std::vector<bool>& checked,
                                  const std::bitset<kMaxEntries>& used);
 
 struct ContactAddResult {
-    std::vector<int> numbers;   // the memory numbers of the entries added, in row order
-    std::vector<int> addedRows; // the rows they came from
-    std::vector<int> notAdded;  // checked rows that found no free number (the 1000-entry limit)
-    int storeCode = 0;          // 1 or 2 when the store could not be used: nothing was added
+    std::vector<int> numbers;    // the memory numbers of the entries added, in row order
+    std::vector<int> addedRows;  // the rows they came from
+    std::vector<int> notAdded;   // checked rows that found no free number (the 1000-entry limit)
+    std::vector<int> amended;    // the memory numbers of the entries that took numbers, ascending
+    std::vector<int> numberRows; // the rows whose numbers they took
+    std::vector<std::pair<int, std::string>> numbersNotAdded; // row and number: its entry had no place left
+    int storeCode = 0; // 1 or 2 when the store could not be used: nothing was added
 };
 
-// Adds the entries of the checked rows, each under the smallest free number, in one transaction, until the
-// phonebook is full. Engine errors of the store arrive as exceptions.
+// Adds the entries of the checked rows, each under the smallest free number, until the phonebook is full,
+// and the numbers of the checked rows that bring numbers to their entries (a number that an earlier row
+// took the last place for is not added, and named), all in one transaction. Engine errors of the store
+// arrive as exceptions.
 ContactAddResult AddContactRows(CDbPhoneCtrl& store, const std::vector<ContactRow>& rows,
                                 const std::vector<bool>& checked);

@@ -200,7 +200,69 @@ private:
     std::vector<Form> forms_;
 };
 
+// The full-width Shift-JIS form of each half-width byte 0xA1 to 0xDF, alone and followed by ﾞ or ﾟ (empty
+// where the pair is not one character: ｱﾞ stays ア and ゛), made once from FullWidthKatakana through the codec.
+class FullWidthShiftJisTable {
+public:
+    FullWidthShiftJisTable() {
+        for (unsigned b = kFirst; b <= kLast; ++b) {
+            const char half = static_cast<char>(b);
+            alone_[b - kFirst] = ShiftJisOf(std::string(1, half));
+            for (std::size_t mark = 0; mark < 2; ++mark) {
+                const std::string pair = ShiftJisOf(std::string{half, static_cast<char>(kMarks[mark])});
+                if (pair.size() == 2) {
+                    marked_[mark][b - kFirst] = pair;
+                }
+            }
+        }
+    }
+    static bool IsHalfWidth(unsigned char b) { return b >= kFirst && b <= kLast; }
+    const std::string& Alone(unsigned char b) const { return alone_[b - kFirst]; }
+    // The one character of the kana b with the mark m (ﾞ or ﾟ); empty when there is none.
+    const std::string& Marked(unsigned char b, unsigned char m) const {
+        static const std::string none;
+        return m == kMarks[0] ? marked_[0][b - kFirst] : m == kMarks[1] ? marked_[1][b - kFirst] : none;
+    }
+
+private:
+    static constexpr unsigned kFirst = 0xA1;
+    static constexpr unsigned kLast = 0xDF;
+    static constexpr unsigned char kMarks[] = {0xDE, 0xDF}; // ﾞ ﾟ
+    static std::string ShiftJisOf(const std::string& half) {
+        return platform::ShiftJisCodec::FromUtf8(FullWidthKatakana(half)).value_or(half);
+    }
+    std::array<std::string, kLast - kFirst + 1> alone_;
+    std::array<std::array<std::string, kLast - kFirst + 1>, 2> marked_;
+};
+
 } // namespace
+
+std::string FullWidthKanaInShiftJis(std::string_view cp932) {
+    std::string out;
+    out.reserve(cp932.size() * 2);
+    for (std::size_t pos = 0; pos < cp932.size();) {
+        const auto b = static_cast<unsigned char>(cp932[pos]);
+        if (!FullWidthShiftJisTable::IsHalfWidth(b)) {
+            const std::size_t length = CharLengthAt(cp932, pos);
+            out.append(cp932.substr(pos, length));
+            pos += length;
+            continue;
+        }
+        // Built on the first half-width character: most names never have one.
+        static const FullWidthShiftJisTable table;
+        if (pos + 1 < cp932.size()) {
+            const std::string& marked = table.Marked(b, static_cast<unsigned char>(cp932[pos + 1]));
+            if (!marked.empty()) {
+                out += marked;
+                pos += 2;
+                continue;
+            }
+        }
+        out += table.Alone(b);
+        ++pos;
+    }
+    return out;
+}
 
 std::string FullWidthKatakana(std::string_view reading) {
     static const FullWidthTable table;

@@ -32,6 +32,11 @@ std::string HalfWidthKanaInShiftJis(std::string_view cp932);
 // character of it is in ReadingChars; nothing otherwise. Not cut to any length.
 std::optional<std::string> ReadingCharsOf(std::string_view utf8);
 
+// The Shift-JIS text with its half-width katakana, sound marks and punctuation in their full-width forms, a
+// kana and its ﾞ or ﾟ as one character where there is one (ｶﾞ -> ガ, ﾊﾟ -> パ, ｰ -> ー); every other
+// character as it was. The names of one person written by a phone and typed by hand compare this way.
+std::string FullWidthKanaInShiftJis(std::string_view cp932);
+
 // A reading (Shift-JIS, half-width) in full-width katakana as UTF-8, for phones that keep readings that way:
 // ｶﾞ -> ガ, ｳﾞ -> ヴ, ｰ -> ー, ｡ ｢ ｣ ､ ･ -> 。「」、・; ASCII stays as it is. The inverse of ToHalfWidthKana's
 // Kana scope for every katakana that has its own half-width form.

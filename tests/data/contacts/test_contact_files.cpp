@@ -209,13 +209,14 @@ TEST(ContactFiles, SpreadsheetsInShiftJisAndInUtf8WithAByteOrderMark) {
 
 TEST(ContactFiles, AnEntryAlreadyInThePhonebookIsProposedUnchecked) {
     const ContactSource source = ContactSource::Read(Fixture("spreadsheet-sjis.csv"));
-    const ListedEntries listed = {{ShiftJis("山田 太郎"), "09011112222"}, {ShiftJis("中村"), "0399999999"}};
+    const ListedEntries listed({{1, ShiftJis("山田太郎"), "", "09011112222", "0312345678", "", 1},
+                                {2, ShiftJis("中村"), "", "0399999999", "", "", 1}});
     const std::vector<ContactRow> rows = ProposeEntries(source.Contacts(), listed, ReadingGuess::Shared());
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_TRUE(rows[0].listed);
-    EXPECT_EQ(rows[0].warnings, (std::vector<ContactWarning>{{Kind::Listed, ""}}));
+    EXPECT_EQ(rows[0].listedAs.memoryNumber, 1);
+    EXPECT_EQ(rows[0].warnings, (std::vector<ContactWarning>{{Kind::Listed, "0001 山田太郎"}}));
     EXPECT_FALSE(CheckedByDefault(rows[0]));
-    EXPECT_FALSE(rows[3].listed) << "the same name with another first number is another entry";
+    EXPECT_TRUE(AddsNumbers(rows[3])) << "the same name with another number: the number goes to the entry";
     EXPECT_TRUE(CheckedByDefault(rows[3]));
 }
 

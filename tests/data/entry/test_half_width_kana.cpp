@@ -92,3 +92,25 @@ TEST(HalfWidthKana, FullWidthKatakanaOfAReading) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HalfWidthKana, FullWidthInShiftJisJoinsTheSoundMarks) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ﾔﾏﾀﾞ ﾀﾛｳ", "ヤマダ タロウ"},
+        {"ｶﾞｷﾞｸﾞﾊﾟﾋﾟ", "ガギグパピ"},
+        {"ｳﾞｧｲｵﾘﾝ", "ヴァイオリン"},
+        {"ｱﾞﾝﾟ", "ア゛ン゜"}, // no character of their own: the marks stay
+        {"ｰ｡｢｣､･ﾞﾟ", "ー。「」、・゛゜"},
+        {"山田ｶﾞABC", "山田ガABC"},
+        {"ヤマダ", "ヤマダ"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(FullWidthKanaInShiftJis(ShiftJis(in)), ShiftJis(out)) << in;
+    }
+    EXPECT_EQ(FullWidthKanaInShiftJis("\xB6\x83"), ShiftJis("カ") + "\x83") << "a lead byte at the end stays";
+    EXPECT_EQ(FullWidthKanaInShiftJis("\x83\xB6"), "\x83\xB6") << "a second byte is not a kana";
+}
+
+} // namespace
