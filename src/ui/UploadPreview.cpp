@@ -1,0 +1,17 @@
+#include "ui/UploadPreview.h"
+
+#include "data/compare/PhonebookDiff.h"
+#include "desktop/DialogService.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+#include "ui/CPhonebookDiffDialog.h"
+
+bool ConfirmUploadChanges(const DeviceImage& terminal, const DeviceImage& upload, std::size_t entries, QWidget* owner) {
+    // Both as the terminal lists them: up to the first entry without a reading.
+    const PhonebookDiff diff(DeviceImageEntries(terminal), DeviceImageEntries(upload));
+    const std::size_t listed = diff.NewEntries().size();
+    CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::ConfirmUpload,
+                                StringTable::Text(Ids::UploadPreviewIntro), entries > listed ? entries - listed : 0,
+                                owner);
+    return DialogService::Exec(dialog) == QDialog::Accepted;
+}
