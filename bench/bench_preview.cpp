@@ -43,7 +43,8 @@ void ShowPreview(benchmark::State& state, const DeviceImage& terminal, const Dev
     int rows = 0;
     for (auto _ : state) {
         const PhonebookDiff diff(DeviceImageEntries(terminal), DeviceImageEntries(upload));
-        CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::ConfirmUpload, QStringLiteral("intro"));
+        CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::ConfirmUpload, QStringLiteral("intro"),
+                                    diff.NewEntries().size());
         dialog.show();
         dialog.repaint();
         QApplication::processEvents();

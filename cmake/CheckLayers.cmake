@@ -15,7 +15,7 @@ set(pb_layers
     "desktop:platform data/entry data/store data/files data/contacts res"
     "document:platform data/entry data/store data/files data/contacts link res desktop"
     "ui:platform data/entry data/compare data/store data/files data/contacts link res desktop document"
-    "app:platform data/entry data/store data/files data/contacts link res desktop document ui")
+    "app:platform data/entry data/compare data/store data/files data/contacts link res desktop document ui")
 
 if(NOT SRC)
     message(FATAL_ERROR "CheckLayers.cmake: pass -DSRC=<the src folder>")

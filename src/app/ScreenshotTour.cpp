@@ -280,7 +280,7 @@ bool PhotographChanges(CUtilityView* view, const QDir& dir) {
     }
     const PhonebookDiff diff(terminal, now);
     CPhonebookDiffDialog preview(diff, CPhonebookDiffDialog::Purpose::ConfirmUpload,
-                                 StringTable::Text(Ids::UploadPreviewIntro), 0, view);
+                                 StringTable::Text(Ids::UploadPreviewIntro), now.size(), view);
     preview.setModal(false);
     preview.move(60, 40);
     preview.show();

@@ -79,7 +79,7 @@ private:
 } // namespace
 
 CPhonebookDiffDialog::CPhonebookDiffDialog(const PhonebookDiff& diff, Purpose purpose, const QString& intro,
-                                           std::size_t hidden, QWidget* parent)
+                                           std::size_t newEntries, QWidget* parent)
     : QDialog(parent), model_(new PhonebookDiffModel(diff, this)), list_(new QTableView(this)),
       counts_(Label(StringTable::Text(Ids::DiffCounts)
                         .arg(diff.Added().size())
@@ -112,8 +112,9 @@ CPhonebookDiffDialog::CPhonebookDiffDialog(const PhonebookDiff& diff, Purpose pu
         layout->addWidget(
             Label(StringTable::Text(upload ? Ids::UploadPreviewSame : Ids::CompareSame), "diffSame", this));
     }
-    if (hidden > 0) {
-        layout->addWidget(Label(StringTable::Text(Ids::UploadPreviewHidden).arg(hidden), "diffHidden", this));
+    if (newEntries > diff.NewEntries().size()) {
+        layout->addWidget(Label(StringTable::Text(Ids::UploadPreviewHidden).arg(newEntries - diff.NewEntries().size()),
+                                "diffHidden", this));
     }
     layout->addWidget(list_, 1);
     if (upload && !diff.Removed().empty()) {

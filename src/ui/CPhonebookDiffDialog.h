@@ -22,8 +22,10 @@ public:
     enum class Purpose { ConfirmUpload, Compare };
     static constexpr int kMinVisibleRows = 15;
 
-    // intro is the text over the counts; hidden, the entries the terminal will not show (not counted).
-    CPhonebookDiffDialog(const PhonebookDiff& diff, Purpose purpose, const QString& intro, std::size_t hidden = 0,
+    // intro is the text over the counts. newEntries is the number of entries of the new phonebook: those beyond
+    // the diff's new list, which the terminal does not list (they follow an entry without a reading), are
+    // counted apart.
+    CPhonebookDiffDialog(const PhonebookDiff& diff, Purpose purpose, const QString& intro, std::size_t newEntries,
                          QWidget* parent = nullptr);
     ~CPhonebookDiffDialog() override;
 

@@ -9,9 +9,7 @@
 bool ConfirmUploadChanges(const DeviceImage& terminal, const DeviceImage& upload, std::size_t entries, QWidget* owner) {
     // Both as the terminal lists them: up to the first entry without a reading.
     const PhonebookDiff diff(DeviceImageEntries(terminal), DeviceImageEntries(upload));
-    const std::size_t listed = diff.NewEntries().size();
     CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::ConfirmUpload,
-                                StringTable::Text(Ids::UploadPreviewIntro), entries > listed ? entries - listed : 0,
-                                owner);
+                                StringTable::Text(Ids::UploadPreviewIntro), entries, owner);
     return DialogService::Exec(dialog) == QDialog::Accepted;
 }

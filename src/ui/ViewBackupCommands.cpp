@@ -163,11 +163,9 @@ void ViewBackupCommands::CompareWithBackup(const QString& path, const QString& w
         return;
     }
     const PhonebookDiff diff(std::move(backup), DeviceImageEntries(*image));
-    const std::size_t entries = document.Store().UsedNumbers().count();
-    const std::size_t listed = diff.NewEntries().size();
     CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::Compare,
                                 StringTable::Text(Ids::CompareIntro).arg(when, document.GetTitle()),
-                                entries > listed ? entries - listed : 0, owner);
+                                document.Store().UsedNumbers().count(), owner);
     DialogService::Exec(dialog);
 }
 

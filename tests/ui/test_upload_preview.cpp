@@ -341,7 +341,8 @@ TEST_F(PreviewTest, ThePreviewIsSizedToItsRowsAndColumns) {
         }
     }
     const PhonebookDiff diff(before, after);
-    CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::ConfirmUpload, QStringLiteral("intro"));
+    CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::ConfirmUpload, QStringLiteral("intro"),
+                                after.size());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QTableView* list = dialog.List();
