@@ -97,19 +97,24 @@ void RunTransfer(benchmark::State& state, bool download, bool backup = false) {
                                     : UploadFloorMs(*image) + RestartFloorMs() + (backup ? DownloadFloorMs(*image) : 0);
     for (auto _ : state) {
         MessageService::ClearShown();
-        if (!download) {
+        if (download) {
+            MessageService::QueueAnswer(MessageService::Answer::No); // 置き換える: the phonebook holds entries
+        } else {
             MessageService::QueueAnswer(MessageService::Answer::Ok, backup); // the upload's question, its check box
         }
         // The progress dialog as the user leaves it open (the backup's, then the upload's): the event loop runs
-        // until the transfer closes it.
-        for (int dialogs = backup ? 2 : 1; dialogs > 0; --dialogs) {
-            DialogService::QueueHandler([](QDialog& dialog) {
-                QEventLoop loop;
-                QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-                if (dialog.isVisible()) {
-                    loop.exec();
-                }
-            });
+        // until the transfer closes it. Between the two, アップロードの確認 answered アップロード.
+        const auto progress = [](QDialog& dialog) {
+            QEventLoop loop;
+            QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+            if (dialog.isVisible()) {
+                loop.exec();
+            }
+        };
+        DialogService::QueueHandler(progress);
+        if (backup) {
+            DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
+            DialogService::QueueHandler(progress);
         }
         LoopGaps gaps;
         const auto start = Steady::now();

@@ -300,6 +300,13 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
     });
     connect(child->View(), &CUtilityView::backupOpenRequested, this,
             [this](const QString& path) { manager_.OpenUntitledCopy(path); });
+    connect(child->View(), &CUtilityView::downloadToNewRequested, this, [this] {
+        // As ダウンロード without a phonebook: a new one, which is empty, so its Download asks nothing.
+        CUtilityDoc* added = manager_.OnFileNew();
+        if (CChildFrame* frame = added ? ChildOf(added) : nullptr) {
+            frame->View()->OnCommand(Cmd::Download);
+        }
+    });
     connect(document, &CUtilityDoc::historyChanged, this, &CMainFrame::UpdateCommandStates);
     connect(document, &CUtilityDoc::historyChanged, this, &CMainFrame::UpdateFrameTitle);
     connect(child, &QObject::destroyed, this, [this] { OnActiveChildChanged(); });

@@ -6,6 +6,7 @@
 #include "app/CManualWindow.h"
 #include "app/CUtilityApp.h"
 #include "data/compare/DuplicateGroups.h"
+#include "data/compare/PhonebookDiff.h"
 #include "data/contacts/ContactImport.h"
 #include "data/contacts/ContactSource.h"
 #include "data/entry/FieldRules.h"
@@ -24,6 +25,7 @@
 #include "ui/CContactImportDialog.h"
 #include "ui/CDuplicatesDialog.h"
 #include "ui/CInputDataDialog.h"
+#include "ui/CPhonebookDiffDialog.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CReadingFillDialog.h"
 #include "ui/CRestoreBackupDialog.h"
@@ -245,6 +247,7 @@ bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     ok = backups.Keep(entries, PhonebookBackups::Kind::Download, now - 2 * 86400 - 600).Ok() && ok;
     ok = backups.Keep(entries, PhonebookBackups::Kind::BeforeUpload, now - 300).Ok() && ok;
     CRestoreBackupDialog restore(backups.Directory(), view);
+    restore.SetComparison([](const QString&, const QString&, QWidget*) {}); // 比較 as with a phonebook open
     // The folder as a user's dialog shows it, not the tour's own.
     restore.findChild<QLabel*>(QStringLiteral("backupFolder"))
         ->setText(
@@ -254,6 +257,46 @@ bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     Settle();
     ok = Save(restore.grab(), dir, QStringLiteral("21-restore-dialog.png")) && ok;
     restore.hide();
+    return ok;
+}
+
+// アップロードの確認 as it shows after the backup, when the terminal holds the sample as it was before a few edits
+// (two entries since deleted, two numbers since changed, one entry since added), and the download's question
+// over the sample.
+bool PhotographChanges(CUtilityView* view, const QDir& dir) {
+    std::vector<PhoneEntry> now;
+    view->GetDocument()->Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                              [&](const PhoneEntry& entry) { now.push_back(entry); });
+    if (now.size() < 10) {
+        std::fprintf(stderr, "the sample is too small for the upload's preview\n");
+        return false;
+    }
+    std::vector<PhoneEntry> terminal(now.begin(), now.end() - 1);
+    terminal[2].phone1 = "0312340000";
+    terminal[7].phone2 = "";
+    const std::pair<const char*, const char*> gone[] = {{"中村 健一", "ﾅｶﾑﾗ ｹﾝｲﾁ"}, {"小林 恵子", "ｺﾊﾞﾔｼ ｹｲｺ"}};
+    for (const auto& [name, reading] : gone) {
+        terminal.push_back({0, ShiftJisText::FromQString(QString::fromUtf8(name)).value_or(std::string()),
+                            ShiftJisText::FromQString(QString::fromUtf8(reading)).value_or(std::string()), "0455550000",
+                            "", "", 1});
+    }
+    const PhonebookDiff diff(terminal, now);
+    CPhonebookDiffDialog preview(diff, CPhonebookDiffDialog::Purpose::ConfirmUpload,
+                                 StringTable::Text(Ids::UploadPreviewIntro), now.size(), view);
+    preview.setModal(false);
+    preview.move(60, 40);
+    preview.show();
+    Settle();
+    bool ok = Save(preview.grab(), dir, QStringLiteral("24-upload-preview.png"));
+    preview.hide();
+
+    std::unique_ptr<QMessageBox> box =
+        MessageService::Build(ViewTransferCommands::DownloadChoice(now.size(), true), view);
+    box->setModal(false);
+    box->show();
+    Settle();
+    ok = Save(box->grab(), dir, QStringLiteral("25-download-choice.png")) && ok;
+    box->hide();
     return ok;
 }
 
@@ -343,7 +386,7 @@ bool PhotographDuplicates(CUtilityView* view, const QDir& dir) {
     dialog.move(60, 60);
     dialog.show();
     Settle();
-    const bool ok = Save(dialog.grab(), dir, QStringLiteral("24-duplicates-dialog.png"));
+    const bool ok = Save(dialog.grab(), dir, QStringLiteral("26-duplicates-dialog.png"));
     dialog.hide();
     return ok;
 }
@@ -468,6 +511,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographTransferDialogs(view, dir) && ok;
     ok = PhotographReadingFill(view, dir) && ok;
     ok = PhotographBackups(view, dir) && ok;
+    ok = PhotographChanges(view, dir) && ok;
     ok = PhotographContactImport(view, dir) && ok;
     ok = PhotographDuplicates(view, dir) && ok;
 

@@ -2,6 +2,7 @@
 
 #include "cli/BackupsCommand.h"
 #include "cli/ContactCommands.h"
+#include "cli/DiffCommand.h"
 #include "cli/DuplicateCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/MergeCommand.h"
@@ -45,10 +46,13 @@ const CliCommand kCommands[] = {
     {"export", "BOOK OUT [--vcard 3.0|2.1]",
      "write the phonebook BOOK as contacts: OUT.vcf as vCard (3.0 unless told), OUT.csv as a spreadsheet's CSV", 2, 4,
      RunContactExport},
+    {"diff", "OLD NEW", "list what changes on the terminal when the phonebook NEW replaces OLD", 2, 2, RunDiffCommand,
+     true},
     {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 3,
      RunDownloadCommand},
-    {"upload", "[--port PATH] [--no-backup] IN",
-     "back up the terminal's phonebook, then send the phonebook IN to it; it then restarts", 1, 4, RunUploadCommand},
+    {"upload", "[--port PATH] [--no-backup] [--dry-run] IN",
+     "back up the terminal's phonebook, tell what changes, then send the phonebook IN to it; it then restarts", 1, 5,
+     RunUploadCommand},
     {"backups", "", "list the terminal's phonebooks kept by downloads and before uploads, newest first", 0, 0,
      RunBackupsCommand},
 };
@@ -68,6 +72,10 @@ void PrintUsage(std::ostream& stream) {
               "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
               "download and upload keep the terminal's phonebook as a backup (the newest 50) in\n"
               "$XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
+              "upload tells what changes (as diff does) before it sends; --dry-run stops there, sending nothing.\n"
+              "diff compares the entries as the terminal sees them (memory numbers and order do not count): a\n"
+              "line \"- NAME\", \"~ NAME: FIELD OLD -> NEW\" or \"+ NAME\" for each difference, then the counts; it\n"
+              "exits 0 when the two are the same, 1 when they differ, 2 on trouble.\n"
               "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"
               "data moves, then after the current frame) and the port closed, a restart of the terminal is let\n"
               "finish, a wait for an input file ends, and no output file is written.\n"
@@ -92,6 +100,11 @@ int CheckOutput(int status, std::ostream& out, std::ostream& err) {
         return kCliFailed;
     }
     return status;
+}
+
+// diff's statuses as diff(1)'s: 0 the same, 1 different, 2 anything else.
+int DiffExitStatus(int status) {
+    return status == kCliOk ? 0 : status == kCliDifferent ? 1 : 2;
 }
 
 int RunCommand(const CliCommand& command, const std::vector<std::string>& arguments, std::ostream& out,
@@ -145,7 +158,8 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (arguments.size() < command.minArguments || arguments.size() > command.maxArguments) {
             return CommandUsage(command, err);
         }
-        return CheckOutput(RunCommand(command, arguments, out, err), out, err);
+        const int status = CheckOutput(RunCommand(command, arguments, out, err), out, err);
+        return command.exitsAsDiff ? DiffExitStatus(status) : status;
     }
     err << "phonebook-cli: unknown command '" << name << "'\n";
     PrintUsage(err);

@@ -13,6 +13,9 @@
 inline constexpr int kCliOk = 0;
 inline constexpr int kCliFailed = 1; // refused input, or a file that could not be read or written
 inline constexpr int kCliUsage = 2;  // wrong command or arguments
+// diff only: the phonebooks differ. diff exits as diff(1) does: 0 the same, 1 different, 2 trouble (a file
+// that cannot be read, wrong arguments, a stop).
+inline constexpr int kCliDifferent = 3;
 
 // One subcommand: a row of the table in Cli.cpp.
 struct CliCommand {
@@ -24,6 +27,7 @@ struct CliCommand {
     // Runs with the arguments after the subcommand's name, whose count is already checked. Returns an exit
     // status; kCliUsage makes RunCli print the subcommand's usage line.
     int (*run)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+    bool exitsAsDiff = false; // the exit status as diff's (kCliDifferent)
 };
 
 // The whole program: argv[1] names the subcommand. Results go to out, messages to err.

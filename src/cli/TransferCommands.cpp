@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
+#include "cli/DiffCommand.h"
 #include "cli/ScratchStore.h"
 #include "cli/StopSignals.h"
 #include "data/files/PhonebookBackups.h"
@@ -24,6 +25,7 @@ struct Arguments {
     std::string port;
     std::string file;
     bool noBackup = false;
+    bool dryRun = false;
 };
 
 bool Parse(const std::vector<std::string>& args, Arguments& parsed, bool backupOption = false) {
@@ -32,6 +34,8 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, bool backupO
             parsed.port = args[++i];
         } else if (backupOption && args[i] == "--no-backup") {
             parsed.noBackup = true;
+        } else if (backupOption && args[i] == "--dry-run") {
+            parsed.dryRun = true;
         } else if (parsed.file.empty() && !args[i].empty() && args[i][0] != '-') {
             parsed.file = args[i];
         } else {
@@ -187,6 +191,10 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!Parse(args, a, true)) {
         return kCliUsage;
     }
+    if (a.dryRun && a.noBackup) {
+        err << "phonebook-cli: --dry-run needs the terminal's phonebook, which --no-backup does not download\n";
+        return kCliUsage;
+    }
     StopSignals signals;
     ScratchStore scratch;
     CDbPhoneCtrl& store = scratch.store();
@@ -220,6 +228,11 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
             return kCliFailed;
         }
         out << "backup: " << backup << '\n' << std::flush;
+        TellUploadChanges(link.Image(), store, err);
+        if (a.dryRun) {
+            err << "phonebook-cli: --dry-run: nothing was sent; the terminal is as it was\n";
+            return kCliOk;
+        }
     }
     if (StopSignals::Caught()) {
         Failed("upload", LinkResult::Cancelled, link, err);

@@ -75,6 +75,11 @@ std::unique_ptr<QMessageBox> MessageService::Build(const Message& message, QWidg
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    for (const auto& [answer, text] : message.buttonTexts) {
+        if (QAbstractButton* button = box->button(ToStandard(answer))) {
+            button->setText(text);
+        }
+    }
     box->setDefaultButton(ToStandard(message.defaultButton));
     // Escape means Cancel where there is one, No where that is the way out, else OK.
     box->setEscapeButton(message.buttons == Buttons::Ok      ? QMessageBox::Ok
@@ -99,7 +104,8 @@ MessageService::Answer MessageService::Show(const Message& message, QWidget* own
                 message.prefix + WithArgs(StringTable::Text(message.textId), message.args),
                 message.detail,
                 message.checkBox,
-                message.checked};
+                message.checked,
+                message.buttonTexts};
     if (checked) {
         *checked = message.checked;
     }

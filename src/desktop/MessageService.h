@@ -25,7 +25,8 @@ public:
 
     // One message box. %1, %2, ... in the caption and the text are replaced by args; prefix goes in front
     // of the text; detail, when not empty, is shown folded under the text; checkBox, when not empty, is the text
-    // of a check box under the text, ticked when checked.
+    // of a check box under the text, ticked when checked; buttonTexts name buttons that say what they do (新しい
+    // 電話帳にダウンロード for Yes) instead of Qt's Japanese はい, いいえ, OK.
     struct Message {
         int captionId = 0;
         int textId = 0;
@@ -37,6 +38,7 @@ public:
         QString detail;
         QString checkBox;
         bool checked = false;
+        std::vector<std::pair<Answer, QString>> buttonTexts;
     };
 
     struct Shown {
@@ -50,6 +52,7 @@ public:
         QString detail;
         QString checkBox; // as shown, and whether it was ticked when shown
         bool checked;
+        std::vector<std::pair<Answer, QString>> buttonTexts;
     };
 
     // Shows the message, modal to owner (none for the messages that have no owner window). With a check box,

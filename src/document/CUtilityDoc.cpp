@@ -27,9 +27,15 @@ int CommaFlag(const QString& path) {
 
 } // namespace
 
-CUtilityDoc::CUtilityDoc() : import_(std::make_unique<CsvImport>(*this)) {}
+int CUtilityDoc::withStore_ = 0;
 
-CUtilityDoc::~CUtilityDoc() = default;
+CUtilityDoc::CUtilityDoc() : import_(std::make_unique<CsvImport>(*this)) {
+    withStore_ += store_.HasDatabase() ? 1 : 0;
+}
+
+CUtilityDoc::~CUtilityDoc() {
+    withStore_ -= store_.HasDatabase() ? 1 : 0;
+}
 
 void CUtilityDoc::SetTransferSink(QObject* sink) {
     if (!sink) {

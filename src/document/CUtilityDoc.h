@@ -32,6 +32,8 @@ public:
 
     CDbPhoneCtrl& Store() { return store_; }
     const CDbPhoneCtrl& Store() const { return store_; }
+    // The documents that hold one of the five stores' slots: at five, no other phonebook can start.
+    static int WithStore() { return withStore_; }
 
     // Starts an empty phonebook; false (after the warning) when the store has no database.
     virtual bool OnNewDocument();
@@ -111,4 +113,5 @@ private:
     QString pathName_;
     QString portPath_;
     UndoStack history_;
+    static int withStore_;
 };

@@ -250,6 +250,24 @@ inline constexpr int ManualContents = 337;
 inline constexpr int ManualOpenInBrowser = 338;
 inline constexpr int ManualMissingText = 339; // under ManualTitle: no manual installed
 inline constexpr int BrowserFailedText = 340; // under ManualTitle: no browser could show it
+// What an upload changes on the terminal (アップロードの確認 after the backup), a backup compared with a
+// phonebook, and the download's choice of where the terminal's phonebook goes.
+inline constexpr int UploadPreviewIntro = 650;
+inline constexpr int UploadPreviewRemoved = 651; // under the counts when entries would be removed
+inline constexpr int DiffCounts = 652;           // %1 added, %2 removed, %3 changed, %4 unchanged
+inline constexpr int UploadPreviewSame = 653;
+inline constexpr int UploadPreviewHidden = 654; // %1 entries after the first one without a reading
+inline constexpr int CompareCaption = 655;
+inline constexpr int CompareIntro = 656; // %1 the backup's date and time, %2 the phonebook's title
+inline constexpr int CompareSame = 657;
+inline constexpr int CompareUnreadableText = 658;     // under RestoreCaption
+inline constexpr int DownloadReplaceText = 659;       // under DownloadConfirmCaption: %1 entries replaced
+inline constexpr int DownloadReplaceNoRoomText = 660; // the same when no new phonebook can open
+inline constexpr int DownloadToNewButton = 661;
+inline constexpr int ReplaceButton = 662;
+inline constexpr int UploadButton = 663;
+inline constexpr int CompareButton = 664;
+inline constexpr int CompareNoPhonebook = 665; // the tooltip of 比較 without a phonebook open
 inline constexpr int OsRefusedCaption = 207;
 inline constexpr int OsRefusedText = 208;
 inline constexpr int FrameworkAppTitle = 57344; // MFC's caption of its own messages

@@ -246,6 +246,28 @@ constexpr Entry kStrings[] = {
     {Ids::ManualMissingText, "マニュアルが見つかりません。\r\n\r\nプログラムをインストールし直してください。"},
     {Ids::BrowserFailedText, "マニュアルをブラウザーで開くことができませんでした。\r\n\r\nこのウィンドウでお読み"
                              "ください。"},
+    // What an upload changes, a backup compared, the download's choice.
+    {Ids::UploadPreviewIntro, "アップロードすると、端末の電話帳は次のように変わります。"},
+    {Ids::UploadPreviewRemoved, "削除されるデータは、アップロードの前に保存したバックアップ (通信 → バックアップから"
+                                "復元) から取り戻せます。"},
+    {Ids::DiffCounts, "追加 %1 件 / 削除 %2 件 / 変更 %3 件 / 変更なし %4 件"},
+    {Ids::UploadPreviewSame, "端末の電話帳は、この電話帳と同じです。アップロードしても変わりません。"},
+    {Ids::UploadPreviewHidden, "読みのないデータから後の %1 件は、端末に表示されないため数えていません。"},
+    {Ids::CompareCaption, "バックアップとの比較"},
+    {Ids::CompareIntro, "%1 のバックアップから、電話帳「%2」への違いです。"},
+    {Ids::CompareSame, "バックアップとこの電話帳は同じです。"},
+    {Ids::CompareUnreadableText, "バックアップを読み込めませんでした。"},
+    {Ids::DownloadReplaceText, "端末から PC へデータをダウンロードします。\r\n\r\nこの電話帳の %1 件のデータは、"
+                               "端末のデータに置き換えられます。\r\n新しい電話帳にダウンロードすると、この電話帳は"
+                               "そのまま残ります。"},
+    {Ids::DownloadReplaceNoRoomText, "端末から PC へデータをダウンロードします。\r\n\r\nこの電話帳の %1 件のデータは、"
+                                     "端末のデータに置き換えられます。\r\n(電話帳は同時に 5 つまでしか開けないため、"
+                                     "新しい電話帳にはダウンロードできません。)"},
+    {Ids::DownloadToNewButton, "新しい電話帳にダウンロード(&N)"},
+    {Ids::ReplaceButton, "置き換える(&R)"},
+    {Ids::UploadButton, "アップロード(&U)"},
+    {Ids::CompareButton, "比較(&C)"},
+    {Ids::CompareNoPhonebook, "電話帳を開いているときに、選んだバックアップをその電話帳と比べます"},
     {Ids::OsRefusedCaption, "非対応 OS 利用不可"},
     {Ids::OsRefusedText, "「Brisolet 電話帳ソフト」は、Windows Xp "
                          "以上のオペレーティング・システムでのみ動作します。\r\n（Windows 95/98/Me/NT/2000 "

@@ -49,6 +49,7 @@ CRestoreBackupDialog::CRestoreBackupDialog(const std::string& directory, QWidget
     : QDialog(parent), directory_(QFile::decodeName(directory.c_str())), list_(new QTreeWidget(this)),
       none_(new QLabel(this)), open_(new QPushButton(QString::fromUtf8("開く(&O)"), this)),
       folder_(new QPushButton(QString::fromUtf8("フォルダを開く(&F)"), this)),
+      compare_(new QPushButton(StringTable::Text(Ids::CompareButton), this)),
       folderOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("restoreBackupDialog"));
     setWindowTitle(StringTable::Text(Ids::RestoreCaption));
@@ -78,6 +79,8 @@ CRestoreBackupDialog::CRestoreBackupDialog(const std::string& directory, QWidget
     close->setObjectName(QStringLiteral("closeButton"));
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(open_, QDialogButtonBox::AcceptRole);
+    compare_->setObjectName(QStringLiteral("compareButton"));
+    buttons->addButton(compare_, QDialogButtonBox::ActionRole);
     buttons->addButton(folder_, QDialogButtonBox::ActionRole);
     buttons->addButton(close, QDialogButtonBox::RejectRole);
 
@@ -93,8 +96,12 @@ CRestoreBackupDialog::CRestoreBackupDialog(const std::string& directory, QWidget
     connect(folder_, &QPushButton::clicked, this, &CRestoreBackupDialog::OpenFolder);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(list_, &QTreeWidget::itemDoubleClicked, this, &CRestoreBackupDialog::Open);
-    connect(list_, &QTreeWidget::currentItemChanged, this,
-            [this] { open_->setEnabled(list_->currentItem() != nullptr); });
+    connect(compare_, &QPushButton::clicked, this, [this] {
+        if (QTreeWidgetItem* item = list_->currentItem(); item && compareWith_) {
+            compareWith_(item->data(When, Qt::UserRole).toString(), item->text(When), this);
+        }
+    });
+    connect(list_, &QTreeWidget::currentItemChanged, this, &CRestoreBackupDialog::UpdateButtons);
 
     Fill();
     resize(720, 420);
@@ -133,8 +140,20 @@ void CRestoreBackupDialog::Fill() {
     if (any) {
         list_->setCurrentItem(list_->topLevelItem(0)); // the newest
     }
-    open_->setEnabled(any);
+    UpdateButtons();
     folder_->setEnabled(QFileInfo(directory_).isDir());
+}
+
+void CRestoreBackupDialog::SetComparison(Comparison compare) {
+    compareWith_ = std::move(compare);
+    UpdateButtons();
+}
+
+void CRestoreBackupDialog::UpdateButtons() {
+    const bool chosen = list_->currentItem() != nullptr;
+    open_->setEnabled(chosen);
+    compare_->setEnabled(chosen && compareWith_);
+    compare_->setToolTip(compareWith_ ? QString() : StringTable::Text(Ids::CompareNoPhonebook));
 }
 
 void CRestoreBackupDialog::Open() {
@@ -155,7 +174,8 @@ void CRestoreBackupDialog::OpenFolder() {
     }
 }
 
-QString CRestoreBackupDialog::Choose(QWidget* owner) {
+QString CRestoreBackupDialog::Choose(QWidget* owner, Comparison compare) {
     CRestoreBackupDialog dialog(PhonebookBackups::DefaultDirectory(), owner);
+    dialog.SetComparison(std::move(compare));
     return DialogService::Exec(dialog) == QDialog::Accepted ? dialog.ChosenPath() : QString();
 }

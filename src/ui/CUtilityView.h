@@ -125,6 +125,9 @@ signals:
     void statusNotice(const QString& text);
     // A backup of the terminal's phonebook is to open as a new, unnamed phonebook (the frame opens it).
     void backupOpenRequested(const QString& path);
+    // The terminal's phonebook is to go to a new phonebook instead of this one (the frame opens it and runs its
+    // Download).
+    void downloadToNewRequested();
 
 protected:
     void customEvent(QEvent* event) override;

@@ -1,17 +1,26 @@
 #include "ui/ViewBackupCommands.h"
 
+#include "data/compare/PhonebookDiff.h"
+#include "data/entry/StoreResult.h"
 #include "data/files/PhonebookBackups.h"
+#include "data/store/CDbPhoneCtrl.h"
 #include "desktop/BlockingWork.h"
+#include "desktop/CommandErrors.h"
+#include "desktop/DialogService.h"
 #include "desktop/ProgramSettings.h"
+#include "document/CUtilityDoc.h"
 #include "link/LinkResult.h"
+#include "platform/Files.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "ui/CPhonebookDiffDialog.h"
 #include "ui/CRestoreBackupDialog.h"
 #include "ui/CUtilityView.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -44,7 +53,10 @@ bool ViewBackupCommands::OnCommand(int commandId) {
     if (commandId != Cmd::RestoreBackup) {
         return false;
     }
-    const QString path = CRestoreBackupDialog::Choose(&view_);
+    const QString path =
+        CRestoreBackupDialog::Choose(&view_, [this](const QString& backup, const QString& when, QWidget* owner) {
+            CompareWithBackup(backup, when, owner);
+        });
     if (!path.isEmpty()) {
         OpenBackup(path);
     }
@@ -123,6 +135,38 @@ void ViewBackupCommands::ReportUploadEnd(int captionId, int textId, Icon icon) {
     if (MessageService::Show(message, &view_) == Answer::Yes) {
         OpenBackup(beforeUpload_);
     }
+}
+
+void ViewBackupCommands::CompareWithBackup(const QString& path, const QString& when, QWidget* owner) {
+    std::string bytes;
+    std::string error;
+    std::vector<PhoneEntry> backup;
+    bool readable =
+        platform::ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, error) == platform::ReadStatus::Ok;
+    try {
+        readable = readable && ReadPhonebookEntries(bytes, true, backup) == StoreResult::Ok;
+    } catch (const CsvFormatError& format) {
+        readable = false;
+        error = format.what();
+    }
+    if (!readable) {
+        MessageService::Message message = Message(Ids::RestoreCaption, Ids::CompareUnreadableText, Icon::Warning);
+        message.detail = path + (error.empty() ? QString() : QStringLiteral("\n") + QString::fromLocal8Bit(error));
+        MessageService::Show(message, owner);
+        return;
+    }
+    CUtilityDoc& document = *view_.GetDocument();
+    auto image = std::make_unique<DeviceImage>();
+    int filled = StoreResult::NoDatabase;
+    if (!CommandErrors::Run([&] { filled = document.Store().WriteDeviceImage(*image); }, owner) ||
+        !CommandErrors::StoreUsable(filled, owner)) {
+        return;
+    }
+    const PhonebookDiff diff(std::move(backup), DeviceImageEntries(*image));
+    CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::Compare,
+                                StringTable::Text(Ids::CompareIntro).arg(when, document.GetTitle()),
+                                document.Store().UsedNumbers().count(), owner);
+    DialogService::Exec(dialog);
 }
 
 void ViewBackupCommands::OpenBackup(const QString& path) {

@@ -12,7 +12,8 @@ class CUtilityView;
 // the terminal's phonebook is downloaded and kept, and the upload goes on only once it is (or once the user
 // chose to go on without it); an upload that was cancelled or failed says that the terminal may be
 // half-written and offers that backup. A backup opens as a new, unnamed phonebook (the view's
-// backupOpenRequested). The files themselves are PhonebookBackups'. User-interface thread only.
+// backupOpenRequested); 比較 there shows what changes from the chosen backup to this phonebook. The files
+// themselves are PhonebookBackups'. User-interface thread only.
 class ViewBackupCommands {
 public:
     explicit ViewBackupCommands(CUtilityView& view);
@@ -43,6 +44,8 @@ public:
 
 private:
     void OpenBackup(const QString& path);
+    // The backup against this phonebook, both as the terminal lists them, in CPhonebookDiffDialog.
+    void CompareWithBackup(const QString& path, const QString& when, QWidget* owner);
 
     CUtilityView& view_;
     QString beforeUpload_; // the backup kept before the current upload

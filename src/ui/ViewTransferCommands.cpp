@@ -11,8 +11,11 @@
 #include "document/StoreChange.h"
 #include "document/TransferEvent.h"
 #include "link/LinkResult.h"
+#include "platform/StoreSlots.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "ui/CUtilityView.h"
+#include "ui/UploadPreview.h"
 #include "ui/ViewBackupCommands.h"
 #include "ui/ViewReadingCommands.h"
 
@@ -132,13 +135,47 @@ bool ViewTransferCommands::Idle() const {
 
 void ViewTransferCommands::Download() {
     CUtilityDoc& document = *view_.GetDocument();
-    if (document.IsModified() &&
-        MessageService::Show(Ids::DownloadConfirmCaption, Ids::DownloadConfirmText, Icon::Question,
-                             MessageService::Buttons::OkCancel, MessageService::Answer::Cancel,
-                             &view_) != MessageService::Answer::Ok) {
+    const std::size_t entries = document.Store().UsedNumbers().count();
+    if (entries > 0) {
+        // Entries saved or not, the terminal's phonebook would replace them: the user chooses where it goes.
+        const bool roomForNew = CUtilityDoc::WithStore() < platform::StoreSlots::kSlotCount;
+        switch (MessageService::Show(DownloadChoice(entries, roomForNew), &view_)) {
+        case MessageService::Answer::Yes:
+            emit view_.downloadToNewRequested();
+            return;
+        case MessageService::Answer::No:
+        case MessageService::Answer::Ok:
+            break; // 置き換える
+        default:
+            return;
+        }
+    } else if (document.IsModified() &&
+               MessageService::Show(Ids::DownloadConfirmCaption, Ids::DownloadConfirmText, Icon::Question,
+                                    MessageService::Buttons::OkCancel, MessageService::Answer::Cancel,
+                                    &view_) != MessageService::Answer::Ok) {
         return;
     }
     Run(CTransferLink::kDownload, nullptr);
+}
+
+MessageService::Message ViewTransferCommands::DownloadChoice(std::size_t entries, bool roomForNew) {
+    MessageService::Message message;
+    message.captionId = Ids::DownloadConfirmCaption;
+    message.icon = Icon::Question;
+    message.defaultButton = MessageService::Answer::Cancel;
+    message.args = {QString::number(entries)};
+    const QString replace = StringTable::Text(Ids::ReplaceButton);
+    if (roomForNew) {
+        message.textId = Ids::DownloadReplaceText;
+        message.buttons = MessageService::Buttons::YesNoCancel;
+        message.buttonTexts = {{MessageService::Answer::Yes, StringTable::Text(Ids::DownloadToNewButton)},
+                               {MessageService::Answer::No, replace}};
+    } else {
+        message.textId = Ids::DownloadReplaceNoRoomText;
+        message.buttons = MessageService::Buttons::OkCancel;
+        message.buttonTexts = {{MessageService::Answer::Ok, replace}};
+    }
+    return message;
 }
 
 void ViewTransferCommands::Upload() {
@@ -173,6 +210,10 @@ void ViewTransferCommands::Upload() {
     view_.BackupCommands().UploadBegins();
     if (backup && !BackUpBeforeUpload()) {
         return; // the terminal was not touched beyond the backup's download
+    }
+    if (backup &&
+        !ConfirmUploadChanges(document.Link().Image(), *image, document.Store().UsedNumbers().count(), &view_)) {
+        return; // アップロードの確認 cancelled: the backup is kept, nothing more goes to the terminal
     }
     Run(CTransferLink::kUpload, image.get());
 }

@@ -44,6 +44,10 @@ public:
     // The upload's confirmation: that the terminal's phonebook is replaced and, when entries have no reading,
     // how many and what the terminal will not show, with 読みの自動入力 offered first (はい).
     static MessageService::Message UploadConfirmation(const TerminalListing& listing);
+    // The download's confirmation over a phonebook that holds entries: they will be replaced, unless the
+    // terminal's phonebook goes to a new phonebook (はい: 新しい電話帳にダウンロード, offered while roomForNew;
+    // いいえ: 置き換える, or OK without the new phonebook).
+    static MessageService::Message DownloadChoice(std::size_t entries, bool roomForNew);
 
     CProgressDialog& ProgressDialog() { return progress_; }
     CwaitATOKDialog& PreparingNotice() { return preparing_; }

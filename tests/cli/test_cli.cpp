@@ -53,7 +53,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutputAndSucceed) {
         for (const char* command :
              {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT", "merge BOOK IN OUT",
               "reading TEXT...", "fill-readings IN OUT", "download [--port PATH] OUT",
-              "upload [--port PATH] [--no-backup] IN", "backups "}) {
+              "upload [--port PATH] [--no-backup] [--dry-run] IN", "backups ", "diff OLD NEW"}) {
             EXPECT_NE(help.out.find(command), std::string::npos) << command;
         }
         EXPECT_EQ(help.err, "") << word;

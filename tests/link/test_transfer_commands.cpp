@@ -349,6 +349,10 @@ TEST_F(TransferCommands, UploadKeepsTheTerminalsPhonebookFirst) {
     EXPECT_NE(kept[0].find("-before-upload.csv"), std::string::npos) << kept[0];
     EXPECT_EQ(ReadFileBytes(kept[0]), before);
     EXPECT_EQ(out.str(), "backup: " + kept[0] + "\nuploaded 3 entries from " + dir.file("in.csv") + "\n");
+    // What changes is told before the upload's own transfer.
+    EXPECT_LT(err.str().find("changes on the terminal: added 3, removed 5, changed 0, unchanged 0\n"),
+              err.str().find("\rupload: "))
+        << err.str();
     sim->Stop();
     std::vector<std::string> session = sim->Session();
     const auto put = std::find(session.begin(), session.end(), "PUT_FILE");
@@ -367,6 +371,35 @@ TEST_F(TransferCommands, UploadKeepsTheTerminalsPhonebookFirst) {
     session = sim->Session();
     EXPECT_EQ(std::count(session.begin(), session.end(), "GET_FILE"), 0);
     EXPECT_EQ(Kept().size(), 1u);
+}
+
+// Before it sends, the upload tells what changes on the terminal; --dry-run stops there: the backup is kept, and
+// the terminal gets no second preparation and no PUT_FILE.
+TEST_F(TransferCommands, UploadTellsWhatChangesAndDryRunStopsThere) {
+    const std::string before = TerminalHolds(5);
+    const std::string image = ReadFileBytes(dir.file("pdata.bin"));
+    StartTerminal({});
+    // Old1 as it was, Old2 with another number, a new entry; Old3 to Old5 go.
+    WriteFileBytes(dir.file("in.csv"), "0001,Old1,\xB1,0300000000,,,1\r\n0002,Old2,\xB1,0311111111,,,1\r\n"
+                                       "0003,New,\xB2,0322222222,,,1\r\n");
+    const std::string summary = "changes on the terminal: added 1, removed 3, changed 1, unchanged 1\n";
+    ASSERT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), "--dry-run", dir.file("in.csv")}), 0) << err.str();
+    EXPECT_NE(err.str().find(summary), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("nothing was sent"), std::string::npos) << err.str();
+    ASSERT_EQ(Kept().size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Kept()[0]), before);
+    EXPECT_EQ(out.str(), "backup: " + Kept()[0] + "\n");
+    ExpectThePortIsFree(sim->DevicePath(), "after the dry run");
+    sim->Stop();
+    const std::vector<std::string> session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "AT"), 1) << "no second preparation";
+    EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 0);
+    EXPECT_EQ(session.back(), "END");
+    EXPECT_TRUE(ReadFileBytes(dir.file("pdata.bin")) == image) << "the terminal keeps its phonebook";
+
+    // A dry run needs the terminal's phonebook.
+    EXPECT_EQ(Run(RunUploadCommand, {"--port", "/dev/null", "--dry-run", "--no-backup", dir.file("in.csv")}), 2);
+    EXPECT_NE(err.str().find("--dry-run needs"), std::string::npos) << err.str();
 }
 
 // A backup that cannot be had stops the upload before anything that erases: the terminal receives one

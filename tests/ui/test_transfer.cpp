@@ -143,6 +143,11 @@ protected:
         });
     }
 
+    // アップロードの確認 after the backup, answered アップロード.
+    static void QueuePreview() {
+        DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
+    }
+
     // The port is free again: not exclusive, and an ordinary open takes it at once.
     void ExpectPortFree() {
         int exclusive = 1;
@@ -192,11 +197,11 @@ TEST_F(TransferTest, ADownloadReplacesTheListAndMarksThePhonebookModified) {
     Start({}, {Entry(3, "\xB1", "A"), Entry(7, "\xB2", "B"), Entry(12, "\xB3", "C")});
     document->Store().AddEntry(Entry(1, "\xB6", "old"));
     document->SetModifiedFlag();
-    MessageService::QueueAnswer(Answer::Ok); // the download over unsaved changes
+    MessageService::QueueAnswer(Answer::No); // 置き換える: the download over the phonebook's entry
     QueueProgress();
     EXPECT_TRUE(view->OnCommand(Cmd::Download));
 
-    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadConfirmCaption, Ids::DownloadConfirmText},
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadConfirmCaption, Ids::DownloadReplaceText},
                                 {Ids::DownloadDoneCaption, Ids::DownloadDoneText}}));
     EXPECT_EQ(MessageService::ShownMessages()[0].defaultButton, Answer::Cancel);
     EXPECT_EQ(LastMessage().icon, Icon::None);
@@ -270,7 +275,7 @@ TEST_F(TransferTest, CancellingTheDownloadConfirmationTouchesNothing) {
     document->SetModifiedFlag();
     MessageService::QueueAnswer(Answer::Cancel);
     view->OnCommand(Cmd::Download);
-    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadConfirmCaption, Ids::DownloadConfirmText}}));
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadConfirmCaption, Ids::DownloadReplaceText}}));
     EXPECT_EQ(Entries(*document).size(), 1u);
     EXPECT_TRUE(sim->Session().empty()) << "the port was not opened";
 }
@@ -399,6 +404,7 @@ TEST_F(TransferTest, AnEmptyPhonebookIsNotUploaded) {
 TEST_F(TransferTest, CancellingADownloadLeavesTheListAsItWas) {
     Start({}, {Entry(1, "\xB1"), Entry(2, "\xB2")});
     document->Store().AddEntry(Entry(9, "\xB6", "mine"));
+    MessageService::QueueAnswer(Answer::No); // 置き換える
     QueueProgress(30 * 1024);
     view->OnCommand(Cmd::Download);
     // The dialog closed at once; the end comes after the current frame.
@@ -407,7 +413,8 @@ TEST_F(TransferTest, CancellingADownloadLeavesTheListAsItWas) {
     while (!Transfer().Idle() && waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadCancelledCaption, Ids::DownloadCancelledText}}));
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadConfirmCaption, Ids::DownloadReplaceText},
+                                {Ids::DownloadCancelledCaption, Ids::DownloadCancelledText}}));
     EXPECT_EQ(LastMessage().icon, Icon::Warning);
     EXPECT_EQ(Entries(*document), (std::vector<PhoneEntry>{Entry(9, "\xB6", "mine")}));
     EXPECT_FALSE(document->IsModified());
@@ -585,6 +592,7 @@ TEST_F(TransferTest, AnUploadFirstKeepsTheTerminalsPhonebook) {
     ASSERT_EQ(document->Store().WriteDeviceImage(*expected), 0);
     MessageService::QueueAnswer(Answer::Ok);
     QueueProgress();
+    QueuePreview();
     QueueProgress();
     view->OnCommand(Cmd::Upload);
 
@@ -686,6 +694,7 @@ TEST_F(TransferTest, TheUserMayUploadWithoutABackupThatCannotBeWritten) {
     MessageService::QueueAnswer(Answer::Ok);
     MessageService::QueueAnswer(Answer::Yes); // upload without a backup
     QueueProgress();
+    QueuePreview();
     QueueProgress();
     view->OnCommand(Cmd::Upload);
     EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
@@ -706,6 +715,7 @@ TEST_F(TransferTest, ACancelledUploadOffersTheBackupTakenBeforeIt) {
     MessageService::QueueAnswer(Answer::Ok);
     MessageService::QueueAnswer(Answer::Yes); // open the backup
     QueueProgress();
+    QueuePreview();
     QueueProgress(30 * 1024); // 中断 once the upload's data moves
     view->OnCommand(Cmd::Upload);
     WaitUntilIdle();

@@ -32,6 +32,12 @@ private:
     int line_;
 };
 
+// The entries of a phonebook file's bytes as LoadCsv reads them into an empty store, without a store (and
+// without one of its five slots): 0, or the code of the first line refused (its number, from 1, to
+// refusedLine), entries then holding those before it. Throws CsvFormatError as LoadCsv does. Any thread.
+int ReadPhonebookEntries(std::string_view fileBytes, bool commaSeparated, std::vector<PhoneEntry>& entries,
+                         int* refusedLine = nullptr);
+
 // The store of one phonebook: its entries in a private temporary SQLite database, and in memory which of
 // the memory numbers 1 to 1000 are taken. At most five stores live at once (per user); a sixth has no
 // database and every operation on it returns 1. Operations return StoreResult codes; engine errors arrive

@@ -167,6 +167,16 @@ int ReadLines(std::string_view fileBytes, bool commaSeparated, TakenNumbers& tak
 
 } // namespace
 
+int ReadPhonebookEntries(std::string_view fileBytes, bool commaSeparated, std::vector<PhoneEntry>& entries,
+                         int* refusedLine) {
+    if (refusedLine) {
+        *refusedLine = 0;
+    }
+    TakenNumbers taken({});
+    entries.clear();
+    return ReadLines(fileBytes, commaSeparated, taken, entries, refusedLine);
+}
+
 int CDbPhoneCtrl::LoadCsv(std::string_view fileBytes, bool commaSeparated, int* refusedLine) {
     if (refusedLine) {
         *refusedLine = 0;

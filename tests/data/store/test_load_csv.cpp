@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Entries = std::vector<PhoneEntry>;
@@ -224,6 +226,32 @@ TEST_F(LoadCsvTest, TheShortForeignLineFixtureFailsAtItsLine) {
     } catch (const CsvFormatError& error) {
         EXPECT_EQ(error.line(), 3);
     }
+}
+
+// Without a store (a backup compared with a phonebook): the entries LoadCsv would store, and its refusal.
+TEST_F(LoadCsvTest, ReadPhonebookEntriesReadsAsLoadCsvDoes) {
+    const std::pair<std::string, bool> files[] = {
+        {"0003,c,\xB3\r\n,b\r\n0001,a,\xB1,0312345678,,,4\r\n,d\r\n", true},
+        {ShiftJis("0001,x\n名前\nA,ｱ,1,,,,\n"), true},
+        {"0002\tb\n0002\tc\n", false},
+    };
+    for (const auto& [bytes, comma] : files) {
+        CDbPhoneCtrl fresh{dir.path()};
+        int storedLine = 0;
+        const int stored = fresh.LoadCsv(bytes, comma, &storedLine);
+        Entries expected;
+        fresh.ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                           [&](const PhoneEntry& e) { expected.push_back(e); });
+        Entries read = {Entry(9, "left", "over")};
+        int readLine = -1;
+        EXPECT_EQ(ReadPhonebookEntries(bytes, comma, read, &readLine), stored) << bytes;
+        EXPECT_EQ(readLine, storedLine) << bytes;
+        std::sort(read.begin(), read.end(),
+                  [](const PhoneEntry& a, const PhoneEntry& b) { return a.memoryNumber < b.memoryNumber; });
+        EXPECT_EQ(read, expected) << bytes;
+    }
+    Entries none;
+    EXPECT_THROW(ReadPhonebookEntries(ShiftJis("名前\nA,ｱ\n"), true, none), CsvFormatError);
 }
 
 } // namespace
