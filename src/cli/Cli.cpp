@@ -39,10 +39,12 @@ const CliCommand kCommands[] = {
     {"export", "BOOK OUT [--vcard 3.0|2.1]",
      "write the phonebook BOOK as contacts: OUT.vcf as vCard (3.0 unless told), OUT.csv as a spreadsheet's CSV", 2, 4,
      RunContactExport},
-    {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 3,
-     RunDownloadCommand},
+    {"download", "[--port PATH] [--all-records] OUT",
+     "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 4, RunDownloadCommand},
     {"upload", "[--port PATH] [--no-backup] IN",
-     "back up the terminal's phonebook, then send the phonebook IN to it; it then restarts", 1, 4, RunUploadCommand},
+     "back up the terminal's phonebook, then send the phonebook IN (or the image IN.bin as it is) to it; it then "
+     "restarts",
+     1, 4, RunUploadCommand},
     {"backups", "", "list the terminal's phonebooks kept by downloads and before uploads, newest first", 0, 0,
      RunBackupsCommand},
 };
@@ -60,11 +62,11 @@ void PrintUsage(std::ostream& stream) {
               "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
               "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
               "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
-              "download and upload keep the terminal's phonebook as a backup (the newest 50) in\n"
-              "$XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
-              "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"
-              "data moves, then after the current frame) and the port closed, a restart of the terminal is let\n"
-              "finish, a wait for an input file ends, and no output file is written.\n"
+              "download and upload keep the terminal's phonebook as a backup (the 50 kept last), its image\n"
+              "beside it, in $XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
+              "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled at once and the\n"
+              "port closed, a restart of the terminal is let finish, a wait for an input file ends, and no output\n"
+              "file is written.\n"
               "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n"
               "The manual page phonebook-cli(1) tells more.\n";
 }
