@@ -258,10 +258,15 @@ int CTransferLink::AwaitAnswer() {
 }
 
 int CTransferLink::ExpectNothingMore(int ms) {
-    const std::int64_t deadline = Clk().NowMs() + ms;
+    std::int64_t deadline = Clk().NowMs() + ms;
+    bool begun = false;
     for (;;) {
         if (receiver_.HoldsIntactFrame()) {
             return LinkResult::ProtocolFault;
+        }
+        if (!begun && receiver_.FrameBegun()) {
+            begun = true; // a frame on its way is waited for as any other, to see what it is
+            deadline = std::max(deadline, Clk().NowMs() + kFrameTimeoutMs);
         }
         const int r = ReadMore(deadline);
         if (r == LinkResult::Cancelled) {
@@ -545,7 +550,7 @@ std::string CTransferLink::UploadLine(std::time_t when) {
 
 int CTransferLink::RunUpload() {
     uploadBegun_ = false;
-    // Until the announcement a cancel ends everything at once: the terminal's phonebook stays as it was.
+    // A cancel before the announcement leaves the terminal's phonebook as it was.
     if (!Pause(1000)) {
         return LinkResult::Cancelled;
     }

@@ -158,8 +158,8 @@ private:
     int ReadFrame(LinkReceiver::Frame& frame, int timeoutMs);
     // The answer frame to a framed command: 0 "OK\r\n", 13 a refusal, 4 anything else, or ReadFrame's codes.
     int AwaitAnswer();
-    // Watches the line for ms after the last answer: 0 when no whole frame came, ProtocolFault when one did,
-    // 10 on a stop or a cancel.
+    // Watches the line for ms after the last answer (longer for a frame that has begun by then): 0 when no
+    // whole frame came, ProtocolFault when one did, 10 on a stop or a cancel.
     int ExpectNothingMore(int ms);
     // The next whole text line, within timeoutMs: 0, or ReadMore's codes.
     int ReadLine(std::string& line, int timeoutMs);

@@ -79,22 +79,35 @@ TEST_F(DesktopTest, TheAllFilesFilterShowsEveryFileAndKeepsTheTypedName) {
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("book.csv"));
 }
 
+// Prepares the dialog as the program's own and shows the folder in it, its files loaded: the dialog's file
+// system model, or nullptr when it did not load.
+QFileSystemModel* ShowFolder(QFileDialog& dialog, const std::string& folder) {
+    FileDialogService::Prepare(dialog, FileDialogService::Filter::Phonebook);
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (!files) {
+        return nullptr;
+    }
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    dialog.setDirectory(QString::fromStdString(folder));
+    return loaded.count() > 0 || loaded.wait(5000) ? files : nullptr;
+}
+
+// The row of a file in the dialog's list as the user sees it.
+QModelIndex ListRow(const QFileDialog& dialog, const QFileSystemModel& files, const std::string& path) {
+    return dialog.proxyModel()->mapFromSource(files.index(QString::fromStdString(path)));
+}
+
 // Qt's file list writes sizes and dates in the process's locale (English words under LANG=C.UTF-8): the
 // program's dialogs write them in Japanese like the rest of their texts.
 TEST_F(DesktopTest, TheFileListsSizesAndDatesAreJapanese) {
     TempDir dir;
     WriteFileBytes(dir.file("book.csv"), std::string(224, 'x'));
     QFileDialog dialog;
-    FileDialogService::Prepare(dialog, FileDialogService::Filter::Phonebook);
-    auto* files = dialog.findChild<QFileSystemModel*>();
+    QFileSystemModel* files = ShowFolder(dialog, dir.path());
     ASSERT_NE(files, nullptr);
-    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
-    dialog.setDirectory(QString::fromStdString(dir.path()));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
     QAbstractItemModel* list = dialog.proxyModel();
     ASSERT_NE(list, nullptr);
-    const QModelIndex name =
-        dialog.proxyModel()->mapFromSource(files->index(QString::fromStdString(dir.file("book.csv"))));
+    const QModelIndex name = ListRow(dialog, *files, dir.file("book.csv"));
     ASSERT_TRUE(name.isValid());
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     EXPECT_EQ(list->index(name.row(), 1, name.parent()).data().toString(), japanese.formattedDataSize(224));
@@ -111,17 +124,12 @@ TEST_F(DesktopTest, TheFileListsTypeIsJapaneseAndItsSizeColumnWideEnough) {
     std::filesystem::create_directory(dir.file("folder"));
     WriteFileBytes(dir.file("book.csv"), std::string(224, 'x'));
     QFileDialog dialog;
-    FileDialogService::Prepare(dialog, FileDialogService::Filter::Phonebook);
-    auto* files = dialog.findChild<QFileSystemModel*>();
+    QFileSystemModel* files = ShowFolder(dialog, dir.path());
     ASSERT_NE(files, nullptr);
-    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
-    dialog.setDirectory(QString::fromStdString(dir.path()));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
-    QAbstractItemModel* list = dialog.proxyModel();
-    const QModelIndex folder =
-        dialog.proxyModel()->mapFromSource(files->index(QString::fromStdString(dir.file("folder"))));
+    const QModelIndex folder = ListRow(dialog, *files, dir.file("folder"));
     ASSERT_TRUE(folder.isValid());
-    EXPECT_EQ(list->index(folder.row(), 2, folder.parent()).data().toString(), QString::fromUtf8("フォルダー"));
+    EXPECT_EQ(dialog.proxyModel()->index(folder.row(), 2, folder.parent()).data().toString(),
+              QString::fromUtf8("フォルダー"));
 
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(tree, nullptr);

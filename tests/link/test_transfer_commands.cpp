@@ -19,8 +19,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -253,12 +253,12 @@ TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
     for (const auto& c : cases) {
         // At the line's own pace the terminal's answers take what they take: the link waits for them as
         // long as it does for the real terminal, so a loaded machine (or a sanitizer) does not make them late.
-        std::optional<ScaledClock> realTime;
-        std::optional<ScopedClock> atLinePace;
+        std::unique_ptr<ScaledClock> realTime;
+        std::unique_ptr<ScopedClock> atLinePace;
         const bool flood = c.options.floodAfterFrame != 0;
         if (c.options.throttle || flood) {
-            realTime.emplace(1);
-            atLinePace.emplace(*realTime);
+            realTime = std::make_unique<ScaledClock>(1);
+            atLinePace = std::make_unique<ScopedClock>(*realTime);
         }
         StartTerminal(c.options);
         // In the flood, a moment after it began (100 ms after frame 3), long before the frame's 3 s are up.

@@ -18,11 +18,9 @@
 #include "ui/CRestoreBackupDialog.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -201,19 +199,7 @@ TEST_F(RestoreTest, ABackupsImageIsUploadedAsItIs) {
     choose();
     MessageService::QueueAnswer(MessageService::Answer::Yes);       // upload the image
     MessageService::QueueAnswer(MessageService::Answer::Ok, false); // the upload's confirmation, without a backup
-    // The progress dialog runs until the upload has ended.
-    DialogService::QueueHandler([](QDialog& dialog) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!dialog.isVisible()) {
-                loop.quit();
-            }
-        });
-        poll.start(5);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
-    });
+    DialogService::QueueHandler([](QDialog& progress) { RunWhileVisible(progress); }); // until the upload ends
     frame.ExecuteCommand(Cmd::RestoreBackup);
     EXPECT_EQ(Messages().back(), std::make_pair(Ids::UploadDoneCaption, Ids::UploadDoneText));
     ASSERT_EQ(manager.Documents().size(), 2u);

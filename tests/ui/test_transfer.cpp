@@ -275,16 +275,7 @@ TEST_F(TransferTest, TheNoticeStaysUpUntilTheProgressDialogShows) {
     bool noticeWithProgress = false;
     DialogService::QueueHandler([&](QDialog& dialog) {
         noticeWithProgress = Transfer().PreparingNotice().isVisible();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!dialog.isVisible()) {
-                loop.quit();
-            }
-        });
-        poll.start(5);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
+        RunWhileVisible(dialog);
     });
     view->OnCommand(Cmd::Download);
     Transfer().PreparingNotice().removeEventFilter(&watch);
