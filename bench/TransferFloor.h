@@ -5,6 +5,7 @@
 // is what the program adds.
 
 #include "data/store/DeviceImage.h"
+#include "link/CTransferLink.h"
 #include "link/LinkFrame.h"
 
 #include <algorithm>
@@ -59,7 +60,8 @@ inline double DownloadFloorMs(const DeviceImage& image) {
 inline double UploadFloorMs(const DeviceImage& image) {
     std::size_t sent = FramedSize("PUT_FILE<?pdata.bin,120000,20240101000000>\r\n") + ImageFrameBytes(image) + 8;
     std::size_t received = 13 + kFrames * 13;
-    double pauses = 1000 + 1000 + kFrames * 20 + 500;
+    // The moment after the last answer in which no further answer may come is a pause of the upload's too.
+    double pauses = 1000 + 1000 + kFrames * 20 + CTransferLink::kSettleMs + 500;
     return PreparationFloorMs() + pauses + (sent + received) * kByteMs + (1 + kFrames) * kReadIntervalMs;
 }
 

@@ -1,7 +1,8 @@
 // What a backup of the terminal's phonebook adds to a transfer besides its download, with a full phonebook of
 // 1000 entries and the folder at its 50 backups: keeping one (the image's entries, the file as Save writes it,
-// the atomic write with its fsync, pruning the oldest), listing the 50 with what each holds (the restore
-// dialog's list and `phonebook-cli backups`), and the restore dialog filled with them.
+// the image beside it, the atomic writes with their fsyncs, pruning the oldest written and noting the order),
+// listing the 50 with what each holds (the restore dialog's list and `phonebook-cli backups`), and the restore
+// dialog filled with them.
 #include "support/TempDir.h"
 
 #include "data/files/PhonebookBackups.h"
@@ -44,9 +45,8 @@ struct FullFolder {
     std::time_t next = kStart;
 
     FullFolder() {
-        const std::vector<PhoneEntry> entries = DeviceImageEntries(FullImage());
         for (std::size_t i = 0; i < PhonebookBackups::kKept; ++i) {
-            backups.Keep(entries, PhonebookBackups::Kind::Download, next++);
+            backups.Keep(FullImage(), PhonebookBackups::Kind::Download, next++);
         }
     }
 };
@@ -55,7 +55,7 @@ void BM_KeepBackup(benchmark::State& state) {
     FullFolder folder;
     for (auto _ : state) {
         const PhonebookBackups::Kept kept =
-            folder.backups.Keep(DeviceImageEntries(FullImage()), PhonebookBackups::Kind::BeforeUpload, folder.next++);
+            folder.backups.Keep(FullImage(), PhonebookBackups::Kind::BeforeUpload, folder.next++);
         if (!kept.Ok()) {
             state.SkipWithError(kept.error.c_str());
             break;

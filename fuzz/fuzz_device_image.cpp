@@ -2,7 +2,8 @@
 // bytes). Nothing may be read or written outside the image, and after one round through the store the
 // image is at a fixed point: loading and writing it again gives the same bytes, up to the first record
 // without a reading, where the terminal's list ends. (A reading of control bytes alone marks an entry
-// that comes into the store without a reading; the image written from it ends its list there.)
+// that comes into the store without a reading; the image written from it ends its list there.) Read with the
+// records after the end of the list, every record that holds anything is an entry, numbered on in order.
 #include "FuzzStore.h"
 
 #include "data/store/DeviceImage.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,17 @@ constexpr std::size_t kReadingOffset = 4; // the first byte of a record's readin
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto image = std::make_unique<DeviceImage>();
     std::copy_n(data, std::min(size, kDeviceImageSize), image->begin());
+    // Every record that holds anything: the list, then those after it, numbered on from the list's end.
+    const std::vector<PhoneEntry> all = DeviceImageEntries(*image, ImageRecords::All);
+    const std::size_t listed = DeviceImageEntries(*image).size();
+    if (all.size() != listed + RecordsAfterList(*image) || all.size() > kImageRecordCount) {
+        std::abort();
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].memoryNumber != static_cast<int>(i + 1)) {
+            std::abort();
+        }
+    }
     CDbPhoneCtrl& store = FuzzStore();
     LoadDeviceImage(*image, store);
 

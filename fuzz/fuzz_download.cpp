@@ -10,7 +10,7 @@
 //   4  silence (the read gives 5)
 // When the input runs out, the terminal is silent. Whatever it says: nothing is written outside the image
 // (the image is the link's last member, so a write past it leaves the heap object and AddressSanitizer sees
-// it), the download ends with one of its codes (no cancel comes, so 0, 4 or 5), progress stays within the
+// it), the download ends with one of its codes (no cancel comes, so 0, 4, 5, 13 or 16), progress stays within the
 // frames taken, and the link asks for no more than the 118 frames of a whole image: an answer acknowledged
 // as data again and again (the terminal's refusal once was) aborts the run.
 
@@ -166,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastProgress = value;
     });
     const int r = link->RunDownload();
-    const bool known = r == LinkResult::Success || r == LinkResult::WrongAnswer || r == LinkResult::NoAnswer;
+    const bool known = r == LinkResult::Success || r == LinkResult::WrongAnswer || r == LinkResult::NoAnswer ||
+                       r == LinkResult::RequestRefused || r == LinkResult::ProtocolFault;
     // 1024 for each frame taken, never more than the frames asked for; 120000 at the end of a whole image,
     // which takes exactly the 118 frames.
     const bool progressFits = maxProgress <= seen.requests * 1024 &&

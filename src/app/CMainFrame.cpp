@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CChildFrame.h"
+#include "data/files/PhonebookBackups.h"
 #include "desktop/ClipboardService.h"
 #include "desktop/CommandErrors.h"
 #include "desktop/MessageService.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -234,6 +236,10 @@ void CMainFrame::CreateStatusBar() {
     idleLabel_ = new QLabel(StringTable::Text(Ids::IdleMessage));
     idleLabel_->setObjectName(QStringLiteral("idleMessage"));
     bar->addWidget(idleLabel_, 1); // hidden while a status text shows
+    // The active phonebook's entries (and selected rows), shown whatever the message pane says.
+    countLabel_ = new QLabel;
+    countLabel_->setObjectName(QStringLiteral("entryCount"));
+    bar->addPermanentWidget(countLabel_);
     for (int id : {Ids::IndicatorCaps, Ids::IndicatorNum, Ids::IndicatorScroll}) {
         auto* indicator = new QLabel(StringTable::Text(id));
         indicator->setObjectName(QStringLiteral("indicator%1").arg(id));
@@ -298,8 +304,7 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
             statusBar()->showMessage(text);
         }
     });
-    connect(child->View(), &CUtilityView::backupOpenRequested, this,
-            [this](const QString& path) { manager_.OpenUntitledCopy(path); });
+    connect(child->View(), &CUtilityView::backupOpenRequested, this, &CMainFrame::OpenBackup);
     connect(child->View(), &CUtilityView::downloadToNewRequested, this, [this] {
         // As ダウンロード without a phonebook: a new one, which is empty, so its Download asks nothing.
         CUtilityDoc* added = manager_.OnFileNew();
@@ -314,6 +319,15 @@ void CMainFrame::OnDocumentAdded(CUtilityDoc* document) {
     child->showMaximized();
     ActivateChild(child);
     child->View()->OnUpdate(); // the first refresh fills the number list
+}
+
+void CMainFrame::OpenBackup(const QString& path, bool uploadImage) {
+    CUtilityDoc* document = manager_.OpenUntitledCopy(path);
+    CChildFrame* child = document ? ChildOf(document) : nullptr;
+    if (uploadImage && child && child->View()) {
+        child->View()->TransferCommands().UploadImageFile(
+            QFile::decodeName(PhonebookBackups::ImagePath(QFile::encodeName(path).toStdString()).c_str()));
+    }
 }
 
 void CMainFrame::ActivateChild(CChildFrame* child) {
@@ -456,6 +470,14 @@ void CMainFrame::UpdateCommandStates() {
         if (action->isCheckable()) {
             action->setChecked(checked);
         }
+    }
+    if (!view) {
+        countLabel_->clear();
+    } else if (context.selectedRows > 0) {
+        countLabel_->setText(
+            StringTable::Text(Ids::StatusEntriesSelected).arg(context.entries).arg(context.selectedRows));
+    } else {
+        countLabel_->setText(StringTable::Text(Ids::StatusEntries).arg(context.entries));
     }
     const UndoStack* history = view ? &view->GetDocument()->History() : nullptr;
     actions_[Cmd::EditUndo]->setText(UndoItemText(Cmd::EditUndo, history ? history->UndoStep() : nullptr));

@@ -18,7 +18,8 @@ class QMenu;
 class QToolBar;
 
 // The main window: the phonebook windows in an MDI area, the menu without a phonebook and the one while a
-// phonebook is active, the accelerators, the toolbar and the status bar. It holds one
+// phonebook is active, the accelerators, the toolbar and the status bar (with the active phonebook's count of
+// entries and of selected rows beside "レディ"). It holds one
 // QAction per command number and routes each command to the active view, then to itself (file, window
 // and bar commands), then to the application; one update function sets every action's state. Files
 // dropped on it open as the application opens the files it is given. User-interface thread only.
@@ -53,6 +54,9 @@ public:
 
     // Closes every phonebook after the save prompts; false when one of them was cancelled.
     bool CloseAllDocuments();
+    // Opens a backup of the terminal's phonebook as a new, unnamed phonebook; with uploadImage, the terminal's
+    // image kept beside it is then uploaded from there, as it is.
+    void OpenBackup(const QString& path, bool uploadImage);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +84,7 @@ private:
     QMdiArea* mdiArea_;
     QToolBar* toolBar_ = nullptr;
     QLabel* idleLabel_ = nullptr;
+    QLabel* countLabel_ = nullptr;
     QHash<int, QAction*> actions_;
     QList<QMenu*> noDocumentMenus_;
     QList<QMenu*> documentMenus_;

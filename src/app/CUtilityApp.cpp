@@ -13,6 +13,7 @@
 #include "res/StringTable.h"
 #include "ui/CRestoreBackupDialog.h"
 #include "ui/CUtilityView.h"
+#include "ui/ViewBackupCommands.h"
 #include "ui/ViewContactCommands.h"
 
 #include <QApplication>
@@ -189,10 +190,13 @@ bool CUtilityApp::OnCommand(int commandId) {
         }
         return true;
     case Cmd::RestoreBackup: {
-        // Without a phonebook: the chosen backup opens as a new one, as in a phonebook's window.
+        // Without a phonebook: as in a phonebook's window, the chosen backup opens as a new one, or has its image
+        // uploaded from there.
         const QString path = CRestoreBackupDialog::Choose(mainFrame_.get());
-        if (!path.isEmpty()) {
-            documents_->OpenUntitledCopy(path);
+        const auto choice = path.isEmpty() ? ViewBackupCommands::RestoreChoice::None
+                                           : ViewBackupCommands::AskRestore(path, mainFrame_.get());
+        if (choice != ViewBackupCommands::RestoreChoice::None) {
+            mainFrame_->OpenBackup(path, choice == ViewBackupCommands::RestoreChoice::UploadImage);
         }
         return true;
     }

@@ -28,7 +28,7 @@ class InstanceLock;
 class CUtilityApp : public QObject {
     Q_OBJECT
 public:
-    // lockName: the machine-wide name that keeps the program to one instance; tests use their own.
+    // lockName: the name of the lock that keeps the program to one instance per user; tests use their own.
     explicit CUtilityApp(QString lockName = QString(), QObject* parent = nullptr);
     ~CUtilityApp() override;
 

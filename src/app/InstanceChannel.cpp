@@ -3,6 +3,7 @@
 #include "platform/InstanceLock.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
 
@@ -92,8 +93,8 @@ bool InstanceChannel::HandOver(const QString& lockName, const QStringList& files
     const QDeadlineTimer deadline(timeoutMs);
     auto remaining = [&deadline] { return static_cast<int>(deadline.remainingTime()); };
     QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(lockName);
+    socket.connectToServer(
+        QFile::decodeName(platform::InstanceLock::SocketPath(QFile::encodeName(lockName).toStdString()).c_str()));
     // Another user's program is handed nothing, not even the names of the files.
     if (!socket.waitForConnected(remaining()) ||
         !platform::PeerIsThisUser(static_cast<int>(socket.socketDescriptor()))) {

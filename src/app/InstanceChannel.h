@@ -6,9 +6,9 @@
 #include <QStringList>
 
 // The second start's way to the running program: the instance lock's listening socket. A second start
-// connects to it under the lock's name, hands over the files it was given, and waits for the running
+// connects to it at the lock's socket path, hands over the files it was given, and waits for the running
 // program's word that it took them; it then ends quietly. Only a program of the same user is listened to and
-// told anything, since the lock is one per machine. User-interface thread only.
+// told anything (the socket is in the user's own folder already). User-interface thread only.
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:

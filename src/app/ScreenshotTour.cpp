@@ -236,16 +236,17 @@ bool PhotographBackups(CUtilityView* view, const QDir& dir) {
     bool ok = Save(box->grab(), dir, QStringLiteral("20-upload-confirmation.png"));
     box->hide();
 
-    std::vector<PhoneEntry> entries;
-    view->GetDocument()->Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
-                                              [&](const PhoneEntry& entry) { entries.push_back(entry); });
+    // The sample phonebook as the terminal would hold it, and an older one of half as many entries.
+    auto image = std::make_unique<DeviceImage>();
+    ok = view->GetDocument()->Store().WriteDeviceImage(*image) == 0 && ok;
+    auto fewer = std::make_unique<DeviceImage>(*image);
+    const std::size_t half = DeviceImageEntries(*image).size() / 2;
+    std::fill(fewer->begin() + static_cast<std::ptrdiff_t>(half * kImageRecordSize), fewer->end(), std::uint8_t{0});
     const PhonebookBackups backups;
     const std::time_t now = std::time(nullptr);
-    const std::vector<PhoneEntry> fewer(entries.begin(),
-                                        entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2));
-    ok = backups.Keep(fewer, PhonebookBackups::Kind::Download, now - 9 * 86400 - 3600).Ok() && ok;
-    ok = backups.Keep(entries, PhonebookBackups::Kind::Download, now - 2 * 86400 - 600).Ok() && ok;
-    ok = backups.Keep(entries, PhonebookBackups::Kind::BeforeUpload, now - 300).Ok() && ok;
+    ok = backups.Keep(*fewer, PhonebookBackups::Kind::Download, now - 9 * 86400 - 3600).Ok() && ok;
+    ok = backups.Keep(*image, PhonebookBackups::Kind::Download, now - 2 * 86400 - 600).Ok() && ok;
+    ok = backups.Keep(*image, PhonebookBackups::Kind::BeforeUpload, now - 300).Ok() && ok;
     CRestoreBackupDialog restore(backups.Directory(), view);
     restore.SetComparison([](const QString&, const QString&, QWidget*) {}); // 比較 as with a phonebook open
     // The folder as a user's dialog shows it, not the tour's own.

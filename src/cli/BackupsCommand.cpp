@@ -24,6 +24,9 @@ int RunBackupsCommand(const std::vector<std::string>&, std::ostream& out, std::o
         } else {
             out << "unreadable";
         }
+        if (!backup.imagePath.empty()) {
+            out << '\t' << backup.imagePath;
+        }
         out << '\n';
     }
     return kCliOk;

@@ -48,11 +48,12 @@ const CliCommand kCommands[] = {
      RunContactExport},
     {"diff", "OLD NEW", "list what changes on the terminal when the phonebook NEW replaces OLD", 2, 2, RunDiffCommand,
      true},
-    {"download", "[--port PATH] OUT", "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 3,
-     RunDownloadCommand},
+    {"download", "[--port PATH] [--all-records] OUT",
+     "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 4, RunDownloadCommand},
     {"upload", "[--port PATH] [--no-backup] [--dry-run] IN",
-     "back up the terminal's phonebook, tell what changes, then send the phonebook IN to it; it then restarts", 1, 5,
-     RunUploadCommand},
+     "back up the terminal's phonebook, tell what changes, then send the phonebook IN (or the image IN.bin as it "
+     "is) to it; it then restarts",
+     1, 5, RunUploadCommand},
     {"backups", "", "list the terminal's phonebooks kept by downloads and before uploads, newest first", 0, 0,
      RunBackupsCommand},
 };
@@ -70,15 +71,15 @@ void PrintUsage(std::ostream& stream) {
               "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
               "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
               "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
-              "download and upload keep the terminal's phonebook as a backup (the newest 50) in\n"
-              "$XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
+              "download and upload keep the terminal's phonebook as a backup (the 50 kept last), its image\n"
+              "beside it, in $XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
               "upload tells what changes (as diff does) before it sends; --dry-run stops there, sending nothing.\n"
               "diff compares the entries as the terminal sees them (memory numbers and order do not count): a\n"
               "line \"- NAME\", \"~ NAME: FIELD OLD -> NEW\" or \"+ NAME\" for each difference, then the counts; it\n"
               "exits 0 when the two are the same, 1 when they differ, 2 on trouble.\n"
-              "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"
-              "data moves, then after the current frame) and the port closed, a restart of the terminal is let\n"
-              "finish, a wait for an input file ends, and no output file is written.\n"
+              "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled at once and the\n"
+              "port closed, a restart of the terminal is let finish, a wait for an input file ends, and no output\n"
+              "file is written.\n"
               "Exit status: 0 done; 1 refused, failed or stopped by a signal, and duplicates with groups found;\n"
               "2 wrong command or arguments.\n"
               "The manual page phonebook-cli(1) tells more.\n";

@@ -89,12 +89,8 @@ std::string DiffSummary(const PhonebookDiff& diff) {
            ", changed " + std::to_string(diff.Changed().size()) + ", unchanged " + std::to_string(diff.Unchanged());
 }
 
-void TellUploadChanges(const DeviceImage& terminal, CDbPhoneCtrl& store, std::ostream& err) {
-    // The new list as the terminal will hold it: its image of the store, read back as the terminal lists it.
-    auto image = std::make_unique<DeviceImage>();
-    if (store.WriteDeviceImage(*image) != 0) {
-        return; // the upload itself reports a store that cannot be read
-    }
-    const PhonebookDiff diff(DeviceImageEntries(terminal), DeviceImageEntries(*image));
+void TellUploadChanges(const DeviceImage& terminal, const DeviceImage& sent, std::ostream& err) {
+    // Both lists as the terminal lists them, read from the images.
+    const PhonebookDiff diff(DeviceImageEntries(terminal), DeviceImageEntries(sent));
     err << "changes on the terminal: " << DiffSummary(diff) << std::endl;
 }

@@ -22,5 +22,6 @@ int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std:
 // "added N, removed M, changed K, unchanged U"
 std::string DiffSummary(const PhonebookDiff& diff);
 
-// Before an upload: what it changes on the terminal whose phonebook image this is, the summary line on err.
-void TellUploadChanges(const DeviceImage& terminal, CDbPhoneCtrl& store, std::ostream& err);
+// Before an upload: what sending the image sent changes on the terminal whose phonebook image terminal is, the
+// summary line on err.
+void TellUploadChanges(const DeviceImage& terminal, const DeviceImage& sent, std::ostream& err);

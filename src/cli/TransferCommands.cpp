@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <thread>
 
@@ -24,18 +25,22 @@ namespace {
 struct Arguments {
     std::string port;
     std::string file;
-    bool noBackup = false;
-    bool dryRun = false;
+    bool noBackup = false;   // upload
+    bool dryRun = false;     // upload
+    bool allRecords = false; // download
 };
 
-bool Parse(const std::vector<std::string>& args, Arguments& parsed, bool backupOption = false) {
+// The options of the download or (upload) of the upload.
+bool Parse(const std::vector<std::string>& args, Arguments& parsed, bool upload = false) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--port" && i + 1 < args.size() && !args[i + 1].empty()) {
             parsed.port = args[++i];
-        } else if (backupOption && args[i] == "--no-backup") {
+        } else if (upload && args[i] == "--no-backup") {
             parsed.noBackup = true;
-        } else if (backupOption && args[i] == "--dry-run") {
+        } else if (upload && args[i] == "--dry-run") {
             parsed.dryRun = true;
+        } else if (!upload && args[i] == "--all-records") {
+            parsed.allRecords = true;
         } else if (parsed.file.empty() && !args[i].empty() && args[i][0] != '-') {
             parsed.file = args[i];
         } else {
@@ -46,8 +51,7 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, bool backupO
 }
 
 // Runs one transfer to its end, showing progress, and stops the link (EndFrame sent, port closed): the
-// LinkResult. A stop signal cancels the transfer: at once until data moves (nothing is erased or announced
-// then), after the current frame once it does.
+// LinkResult. A stop signal cancels the transfer at once, whatever it is doing.
 int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage& fill, const char* verb,
              std::ostream& err) {
     platform::Event ended(platform::Event::Mode::Manual);
@@ -81,7 +85,7 @@ int Transfer(CTransferLink& link, int direction, const CTransferLink::FillImage&
             bool done = ended.Wait(100);
             if (StopSignals::Caught() && !told) {
                 told = true;
-                err << "\nstopping after the current frame..." << std::endl;
+                err << "\nstopping..." << std::endl;
             }
             int p = std::min(progress.load(), static_cast<int>(kDeviceImageSize));
             if (p != shown) {
@@ -149,12 +153,52 @@ int Failed(const char* what, int code, const CTransferLink& link, std::ostream& 
 // Keeps the terminal's phonebook of a download that ended well: the path of the backup, or empty after a
 // warning that it could not be kept.
 std::string KeepBackup(CTransferLink& link, PhonebookBackups::Kind kind, std::ostream& err) {
-    const PhonebookBackups::Kept kept = PhonebookBackups().Keep(DeviceImageEntries(link.Image()), kind);
+    const PhonebookBackups::Kept kept = PhonebookBackups().Keep(link.Image(), kind);
     if (!kept.Ok()) {
         err << "phonebook-cli: the terminal's phonebook could not be kept as a backup: " << kept.error << '\n';
         return {};
     }
     return kept.path;
+}
+
+// Records after the end of the terminal's list (an entry without a reading that an upload sent as it was,
+// and the entries after it) are never dropped unsaid: how many, where they are kept, and how to read them.
+void TellRecordsAfterList(const DeviceImage& image, const std::string& backup, bool read, std::ostream& err) {
+    const std::size_t after = RecordsAfterList(image);
+    if (after == 0) {
+        return;
+    }
+    const std::size_t listed = DeviceImageEntries(image).size();
+    err << "phonebook-cli: the terminal's list ends at record " << listed + 1 << ", which has no reading; " << after
+        << (after == 1 ? " record follows" : " records follow") << " after it";
+    if (read) {
+        err << ", read too as entries " << listed + 1 << " to " << listed + after << '\n';
+        return;
+    }
+    err << " and " << (after == 1 ? "is" : "are") << " not in the phonebook file";
+    if (!backup.empty()) {
+        err << " (the backup holds " << (after == 1 ? "it" : "them") << ")";
+    }
+    err << "; --all-records reads " << (after == 1 ? "it" : "them") << " too, numbered from " << listed + 1 << '\n';
+}
+
+// What became of the terminal's phonebook after an upload that did not succeed.
+void TellUploadEnd(const CTransferLink& link, const std::string& backup, std::ostream& err) {
+    if (!link.UploadBegun()) {
+        err << "phonebook-cli: nothing was written to the terminal; its phonebook is as it was\n";
+        return;
+    }
+    err << "phonebook-cli: the terminal's phonebook may now be incomplete";
+    if (!backup.empty()) {
+        err << "; what it held before is in " << backup << " (upload it to restore it)";
+    }
+    err << '\n';
+}
+
+// The file to upload: a phonebook file, or a terminal image (a name ending in ".bin", such as a backup's
+// image) sent exactly as it is.
+bool IsImageFile(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".bin") == 0;
 }
 
 } // namespace
@@ -175,7 +219,8 @@ int RunDownloadCommand(const std::vector<std::string>& args, std::ostream& out, 
     }
     // The terminal's phonebook is kept whatever becomes of OUT; a backup that cannot be written is only told.
     const std::string backup = KeepBackup(link, PhonebookBackups::Kind::Download, err);
-    LoadDeviceImage(link.Image(), scratch.store());
+    TellRecordsAfterList(link.Image(), backup, a.allRecords, err);
+    LoadDeviceImage(link.Image(), scratch.store(), a.allRecords ? ImageRecords::All : ImageRecords::List);
     if (!SavePhonebookFile(a.file, scratch.store(), err)) { // not after a stop signal either
         return kCliFailed;
     }
@@ -196,16 +241,33 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
         return kCliUsage;
     }
     StopSignals signals;
-    ScratchStore scratch;
-    CDbPhoneCtrl& store = scratch.store();
-    if (!LoadPhonebookFile(a.file, store, err)) {
-        return kCliFailed;
+    ScratchStore scratch; // held until the command ends, as every command that reads a phonebook holds it
+    // The image to send: a phonebook file's entries, or a terminal image as it is.
+    auto image = std::make_unique<DeviceImage>(); // all zero bytes, as WriteDeviceImage expects
+    std::size_t sent = 0;
+    std::size_t shown = 0;
+    if (IsImageFile(a.file)) {
+        if (!ReadImageFile(a.file, *image, err)) {
+            return kCliFailed;
+        }
+        shown = DeviceImageEntries(*image).size();
+        sent = shown + RecordsAfterList(*image);
+    } else {
+        CDbPhoneCtrl& store = scratch.store();
+        if (!LoadPhonebookFile(a.file, store, err)) {
+            return kCliFailed;
+        }
+        sent = store.UsedNumbers().count();
+        shown = EntriesTheTerminalShows(store, err);
+        if (sent != 0 && store.WriteDeviceImage(*image) != 0) {
+            err << "phonebook-cli: the phonebook store could not be read; nothing was sent\n";
+            return kCliFailed;
+        }
     }
-    if (store.UsedNumbers().count() == 0) {
+    if (sent == 0) {
         err << "phonebook-cli: " << a.file << " holds no entries; nothing was sent\n";
         return kCliFailed;
     }
-    const std::size_t shown = EntriesTheTerminalShows(store, err);
     CTransferLink link;
     link.SetPortOverride(a.port);
     // First the terminal's phonebook is downloaded and kept, on a transfer of its own: the terminal takes one
@@ -228,7 +290,7 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
             return kCliFailed;
         }
         out << "backup: " << backup << '\n' << std::flush;
-        TellUploadChanges(link.Image(), store, err);
+        TellUploadChanges(link.Image(), *image, err);
         if (a.dryRun) {
             err << "phonebook-cli: --dry-run: nothing was sent; the terminal is as it was\n";
             return kCliOk;
@@ -240,27 +302,31 @@ int RunUploadCommand(const std::vector<std::string>& args, std::ostream& out, st
         return kCliFailed;
     }
     const int r = Transfer(
-        link, CTransferLink::kUpload, [&store](DeviceImage& image) { return store.WriteDeviceImage(image); }, "upload",
-        err);
+        link, CTransferLink::kUpload,
+        [&image](DeviceImage& filled) {
+            filled = *image;
+            return 0;
+        },
+        "upload", err);
     if (r != LinkResult::Success) {
         Failed("upload", r, link, err);
-        err << "phonebook-cli: the terminal's phonebook may now be incomplete";
-        if (!backup.empty()) {
-            err << "; what it held before is in " << backup << " (upload it to restore it)";
-        }
-        err << '\n';
+        TellUploadEnd(link, backup, err);
         return kCliFailed;
     }
     // The terminal takes the new phonebook when it restarts, so a stop signal from here on lets the exchange
     // finish: it closes its port within a few seconds.
     err << "restarting the terminal; do not unplug the cable" << std::endl;
     CUtiCtrl restartChannel;
-    CTransferLink::RestartTerminal(restartChannel, a.port);
+    const bool restarted = CTransferLink::RestartTerminal(restartChannel, a.port);
+    if (!restarted) {
+        err << "phonebook-cli: the upload succeeded, but the terminal could not be restarted: it takes the new "
+               "phonebook only when it restarts, so switch it off and on\n";
+    }
     if (StopSignals::Caught()) {
-        err << "phonebook-cli: stopped after the upload; the terminal was restarted first\n";
+        err << "phonebook-cli: stopped after the upload; "
+            << (restarted ? "the terminal was restarted first\n" : "the terminal was not restarted\n");
         return kCliFailed;
     }
-    const std::size_t sent = store.UsedNumbers().count();
     out << "uploaded " << sent << (sent == 1 ? " entry" : " entries") << " from " << a.file;
     if (shown != sent) {
         out << "; the terminal will show " << shown << " of them";

@@ -6,9 +6,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 #include <memory>
@@ -32,32 +36,59 @@ QString NextQueued(std::deque<QString>& paths) {
     return path;
 }
 
+// The columns of QFileSystemModel: name, size, type, date modified.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
+
 // The file list's sizes and dates in the program's locale (Japanese). Qt's file system model writes them in
-// the system locale, which the environment of the process sets (17 Dec, 224 bytes under LANG=C.UTF-8).
+// the system locale, which the environment of the process sets (17 Dec, 224 bytes under LANG=C.UTF-8); and
+// Qt's Japanese has no word for a folder's type, which it writes "Folder".
 class LocalizedFileList : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex& index, int role) const override {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != kSize && index.column() != kDate)) {
+        const int column = index.column();
+        if (role != Qt::DisplayRole || !files ||
+            (column != kSizeColumn && column != kTypeColumn && column != kDateColumn)) {
             return QIdentityProxyModel::data(index, role);
         }
         const QModelIndex source = mapToSource(index);
         const QLocale locale; // the program's default
-        if (index.column() == kDate) {
+        if (column == kDateColumn) {
             return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        if (column == kTypeColumn) {
+            // A file's type is its kind in the desktop's words, which follow the program's language.
+            return files->isDir(source) ? QVariant(QString::fromUtf8("フォルダー"))
+                                        : QIdentityProxyModel::data(index, role);
         }
         // A folder has no size; the list leaves its cell empty.
         return files->isDir(source) ? QIdentityProxyModel::data(index, role)
                                     : QVariant(locale.formattedDataSize(files->size(source)));
     }
-
-private:
-    // The columns of QFileSystemModel: name, size, type, date modified.
-    static constexpr int kSize = 1;
-    static constexpr int kDate = 3;
 };
+
+// The size column as wide as the widest size it writes: Japanese sizes ("999 バイト", "1,023.00 MiB") are
+// wider than Qt's own, and were cut short.
+void WidenSizeColumn(QFileDialog& dialog) {
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) {
+        return;
+    }
+    const QLocale locale;
+    const QFontMetrics metrics = tree->fontMetrics();
+    int widest = 0;
+    for (qint64 bytes : {qint64{999}, qint64{1023} * 1024, qint64{1023} * 1024 * 1024, qint64{1023} << 30}) {
+        widest = std::max(widest, metrics.horizontalAdvance(locale.formattedDataSize(bytes)));
+    }
+    // Room for the cell's margins on both sides, as the list leaves them.
+    const int margins =
+        2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + metrics.averageCharWidth();
+    tree->header()->resizeSection(kSizeColumn, std::max(tree->header()->sectionSize(kSizeColumn), widest + margins));
+}
 
 } // namespace
 
@@ -66,6 +97,7 @@ void FileDialogService::Prepare(QFileDialog& dialog, Filter filter) {
     dialog.setProxyModel(new LocalizedFileList(&dialog));
     dialog.setNameFilter(FilterText(filter));
     ShowEveryFileUnderAllFiles(dialog);
+    WidenSizeColumn(dialog);
 }
 
 QString FileDialogService::FilterText(Filter filter) {

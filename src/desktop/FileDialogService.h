@@ -42,8 +42,8 @@ public:
     // leaves the name alone.
     static void ShowEveryFileUnderAllFiles(QFileDialog& dialog);
     // A dialog of the program as the two Get functions make it: Qt's own widgets (so its texts come from the
-    // program's translation), the filter, and sizes and dates written in the program's language rather than
-    // in the process's locale, which Qt's file list follows.
+    // program's translation), the filter, and sizes, types and dates written in the program's language rather
+    // than in the process's locale, which Qt's file list follows, in a size column wide enough for them.
     static void Prepare(QFileDialog& dialog, Filter filter);
 
     // Test seam: while on, the dialogs answer from the queue (empty when it runs out).

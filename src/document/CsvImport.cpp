@@ -178,21 +178,19 @@ void CsvImport::RunFile(const QString& path, QWidget* owner) {
         return;
     }
 
+    // The end message, with what became of the lines under its text: added, overwritten, passed over.
+    const bool limit = result.end == MergeResult::End::Limit;
     MessageService::Message end;
+    end.captionId = limit ? Ids::ImportLimitCaption : Ids::ImportDoneCaption;
+    end.prefix = StringTable::Text(limit ? Ids::ImportLimitText : Ids::ImportDoneText) + QStringLiteral("\r\n\r\n");
+    end.textId = Ids::ImportCountsText;
+    const std::size_t refused = result.refused.size();
+    end.args = {QString::number(result.added), QString::number(result.overwritten),
+                QString::number(static_cast<std::size_t>(result.skipped) + refused), QString::number(result.skipped),
+                QString::number(refused)};
+    end.icon = limit ? MessageService::Icon::Warning : MessageService::Icon::None;
     end.detail = lost + RefusedLinesText(result.refused);
-    if (result.end == MergeResult::End::Limit) {
-        end.captionId = Ids::ImportLimitCaption;
-        end.textId = Ids::ImportLimitText;
-        end.icon = MessageService::Icon::Warning;
-        MessageService::Show(end);
-        document_.UpdateAllViews();
-        change.Commit();
-        return;
-    }
     document_.UpdateAllViews();
     change.Commit();
-    end.captionId = Ids::ImportDoneCaption;
-    end.textId = Ids::ImportDoneText;
-    end.icon = MessageService::Icon::None;
     MessageService::Show(end);
 }

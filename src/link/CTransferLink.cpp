@@ -18,6 +18,9 @@ constexpr int kAnswerCapacity = 255;
 // One read from the channel takes this much at most; a data frame with its escapes fits, a longer burst
 // takes more reads.
 constexpr std::size_t kReadCapacity = 4096;
+// What has arrived before a request is read this far (a flood of bytes must not hold the request back for
+// ever); the rest is discarded unread.
+constexpr int kWaitingReads = 16;
 
 // The link whose worker runs on this thread, if any: StopLink called from a report must not join itself.
 thread_local const CTransferLink* t_workerOf = nullptr;
@@ -55,6 +58,15 @@ Verdict Judge(const LinkReceiver::Frame& frame) {
 // A line of text that says nothing: only its line end.
 bool IsBlank(std::string_view line) {
     return line.find_first_not_of("\r\n") == std::string_view::npos;
+}
+
+// A refusal sent as a line of text where a frame was awaited: "ERROR" or "REJ" alone on its line. Nothing
+// looser: the rest of a frame discarded before a request arrives as text, and a name in it may hold either.
+bool IsRefusalLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    return line == "ERROR" || line == "REJ";
 }
 
 } // namespace
@@ -131,16 +143,7 @@ int CTransferLink::StartTransfer(int direction, const FillImage& fill) {
 
 void CTransferLink::Cancel() {
     cancelled_ = true;
-    // Both flags are sequentially consistent: either this sees the transfer proper under way and leaves its
-    // current frame alone, or BeginTransferProper sees the cancel.
-    if (!transferProper_) {
-        interrupt_.Set();
-    }
-}
-
-bool CTransferLink::BeginTransferProper() {
-    transferProper_ = true;
-    return !cancelled_;
+    interrupt_.Set();
 }
 
 void CTransferLink::RequestStop() {
@@ -163,7 +166,6 @@ void CTransferLink::StopLink() {
     stopping_.Reset();
     interrupt_.Reset();
     cancelled_ = false;
-    transferProper_ = false;
     channel_->WriteBytes(static_cast<int>(LinkFrame::kEndFrame.size()), LinkFrame::kEndFrame.data());
     Clk().Sleep(500); // the EndFrame must be on the wire before closing the port purges it
     channel_->ClosePort();
@@ -173,13 +175,36 @@ bool CTransferLink::Pause(int ms) {
     return !interrupt_.Wait(ms);
 }
 
-void CTransferLink::Send(std::span<const std::uint8_t> bytes) {
+void CTransferLink::SendText(std::string_view text) {
     channel_->DiscardInput();
     receiver_.Discard();
+    channel_->WriteBytes(static_cast<int>(text.size()), Bytes(text).data());
+}
+
+int CTransferLink::SendRequest(std::span<const std::uint8_t> bytes) {
+    // What has arrived by now, without waiting for more.
+    for (int reads = 0; reads < kWaitingReads; ++reads) {
+        int count = static_cast<int>(readBuffer_.size());
+        if (channel_->Read(count, readBuffer_.data(), 0) != 0 || count == 0) {
+            break;
+        }
+        receiver_.Feed({readBuffer_.data(), static_cast<std::size_t>(count)});
+    }
+    const bool unasked = receiver_.HoldsIntactFrame();
+    channel_->DiscardInput();
+    receiver_.Discard();
+    if (unasked) {
+        return LinkResult::ProtocolFault;
+    }
     channel_->WriteBytes(static_cast<int>(bytes.size()), bytes.data());
+    return LinkResult::Success;
 }
 
 int CTransferLink::ReadMore(std::int64_t deadline) {
+    // Checked before every read: bytes that keep coming (a line of flag bytes) never leave a wait unchecked.
+    if (cancelled_) {
+        return LinkResult::Cancelled;
+    }
     const std::int64_t left = deadline - Clk().NowMs();
     if (left <= 0) {
         return LinkResult::NoAnswer;
@@ -195,18 +220,60 @@ int CTransferLink::ReadMore(std::int64_t deadline) {
 
 int CTransferLink::ReadFrame(LinkReceiver::Frame& frame, int timeoutMs) {
     std::int64_t deadline = Clk().NowMs() + timeoutMs;
-    std::uint64_t timed = 0; // the frame whose deadline is set, by its number among those begun
+    bool begun = false; // the awaited frame's first byte came: its own time runs from there, once
     for (;;) {
         if (auto whole = receiver_.TakeFrame()) {
             frame = std::move(*whole);
             return LinkResult::Success;
         }
-        if (receiver_.InFrame() && receiver_.FramesBegun() != timed) {
-            timed = receiver_.FramesBegun();
+        while (auto line = receiver_.TakeLine()) {
+            if (IsRefusalLine(*line)) {
+                return LinkResult::RequestRefused;
+            }
+        }
+        if (!begun && receiver_.FrameBegun()) {
+            begun = true;
             deadline = Clk().NowMs() + kFrameTimeoutMs;
         }
         if (int r = ReadMore(deadline); r != LinkResult::Success) {
             return r;
+        }
+    }
+}
+
+int CTransferLink::AwaitAnswer() {
+    LinkReceiver::Frame answer;
+    if (int r = ReadFrame(answer, kAnswerTimeoutMs); r != LinkResult::Success) {
+        return r;
+    }
+    switch (Judge(answer)) {
+    case Verdict::Ok:
+        return LinkResult::Success;
+    case Verdict::Refused:
+        return LinkResult::RequestRefused;
+    case Verdict::Other:
+        break;
+    }
+    return LinkResult::WrongAnswer;
+}
+
+int CTransferLink::ExpectNothingMore(int ms) {
+    std::int64_t deadline = Clk().NowMs() + ms;
+    bool begun = false;
+    for (;;) {
+        if (receiver_.HoldsIntactFrame()) {
+            return LinkResult::ProtocolFault;
+        }
+        if (!begun && receiver_.FrameBegun()) {
+            begun = true; // a frame on its way is waited for as any other, to see what it is
+            deadline = std::max(deadline, Clk().NowMs() + kFrameTimeoutMs);
+        }
+        const int r = ReadMore(deadline);
+        if (r == LinkResult::Cancelled) {
+            return r;
+        }
+        if (r != LinkResult::Success) {
+            return LinkResult::Success; // quiet until the end, or nothing more can come
         }
     }
 }
@@ -303,7 +370,7 @@ int CTransferLink::Prepare() {
     }
     int woken = LinkResult::Cancelled;
     if (Pause(1000)) {
-        Send(Bytes("AT\r"));
+        SendText("AT\r");
         woken = WakeUp();
     }
     if (closePreparing_) {
@@ -313,7 +380,7 @@ int CTransferLink::Prepare() {
         return woken;
     }
 
-    Send(Bytes("AT*S\r"));
+    SendText("AT*S\r");
     std::string answer;
     if (int r = ReadAnswerLine("AT*S\r", answer); r != LinkResult::Success) {
         return r;
@@ -321,14 +388,19 @@ int CTransferLink::Prepare() {
     if (!Contains(answer, "OK\r\n")) {
         return Contains(answer, "ERROR\r\n") ? LinkResult::PhonebookLocked : LinkResult::WrongAnswer;
     }
-    if (int r = SendFramedCommand("FT_START\r\n"); r != 0) {
+    // A refused command of the preparation is a wrong answer, as any answer but "OK\r\n".
+    auto openService = [this](std::string_view command) {
+        const int r = SendFramedCommand(command);
+        return r == LinkResult::RequestRefused ? LinkResult::WrongAnswer : r;
+    };
+    if (int r = openService("FT_START\r\n"); r != 0) {
         return r;
     }
     // Nothing has been erased yet: a cancel that came by now ends the preparation before "DEL".
     if (!Pause(1000) || cancelled_) {
         return LinkResult::Cancelled;
     }
-    return SendFramedCommand("DEL<**ack**>\r\n");
+    return openService("DEL<**ack**>\r\n");
 }
 
 // The terminal answers "AT\r" only once it is ready, with an echo or a line end before it, or anything else:
@@ -364,21 +436,21 @@ int CTransferLink::WakeUp() {
     }
 }
 
-void CTransferLink::SendTextFrame(std::string_view text) {
-    Send(LinkFrame::Build(false, Bytes(text)));
+int CTransferLink::SendTextFrame(std::string_view text) {
+    return SendRequest(LinkFrame::Build(false, Bytes(text)));
 }
 
 int CTransferLink::SendFramedCommand(std::string_view text) {
-    SendTextFrame(text);
-    LinkReceiver::Frame answer;
-    if (int r = ReadFrame(answer, kAnswerTimeoutMs); r != LinkResult::Success) {
+    if (int r = SendTextFrame(text); r != LinkResult::Success) {
         return r;
     }
-    return Judge(answer) == Verdict::Ok ? LinkResult::Success : LinkResult::WrongAnswer;
+    return AwaitAnswer();
 }
 
 int CTransferLink::ReceiveDataFrame(std::string_view text, bool answerExpected) {
-    SendTextFrame(text);
+    if (int r = SendTextFrame(text); r != LinkResult::Success) {
+        return r;
+    }
     LinkReceiver::Frame frame;
     if (int r = ReadFrame(frame, kAnswerTimeoutMs); r != LinkResult::Success) {
         return r;
@@ -403,15 +475,17 @@ int CTransferLink::StoreBlock(const LinkReceiver::Frame& frame) {
     const auto payload = frame.Payload();
     const bool moreFollows = frame.MoreFollows();
     const std::size_t end = static_cast<std::size_t>(receivePosition_) + payload.size();
-    const bool block =
-        frame.Intact() && (moreFollows ? payload.size() == LinkFrame::kMaxDataPayload && end < kDeviceImageSize
-                                       : end == kDeviceImageSize);
-    if (!block) {
+    // A whole block, or a last one no longer than a block: a block of the file, whether or not it fits.
+    const bool shaped = frame.Intact() && (moreFollows ? payload.size() == LinkFrame::kMaxDataPayload
+                                                       : payload.size() <= LinkFrame::kMaxDataPayload);
+    const bool fits = moreFollows ? end < kDeviceImageSize : end == kDeviceImageSize;
+    if (!shaped || !fits) {
         if (Judge(frame) == Verdict::Refused) {
             return LinkResult::RequestRefused;
         }
         receivePosition_ = 0;
-        return LinkResult::WrongAnswer;
+        // A block where the image does not have its place: the blocks came out of step with the requests.
+        return shaped ? LinkResult::ProtocolFault : LinkResult::WrongAnswer;
     }
     std::copy(payload.begin(), payload.end(), image_.begin() + receivePosition_);
     receivePosition_ = static_cast<int>(end);
@@ -429,17 +503,22 @@ int CTransferLink::StoreBlock(const LinkReceiver::Frame& frame) {
 int CTransferLink::RunDownload() {
     Report(kProgress, 0);
     image_.fill(0);
+    uploadBegun_ = false;
     // A download that ended on a signal without data left the position where it was.
     receivePosition_ = 0;
-    if (!BeginTransferProper()) {
+    if (cancelled_) {
         return LinkResult::Cancelled; // cancelled before the file was asked for
     }
     int r = ReceiveDataFrame(kGetFileLine, true);
-    if (r == LinkResult::Cancelled) {
+    switch (r) {
+    case LinkResult::Success:
+        break;
+    case LinkResult::Cancelled:
+    case LinkResult::RequestRefused:
+    case LinkResult::ProtocolFault:
         return r;
-    }
-    if (r != LinkResult::Success) {
-        return LinkResult::NoAnswer;
+    default:
+        return LinkResult::NoAnswer; // any other failure of the first exchange
     }
     int progress = 1024;
     Report(kProgress, progress);
@@ -448,17 +527,14 @@ int CTransferLink::RunDownload() {
             return LinkResult::Cancelled;
         }
         r = ReceiveDataFrame("ACK\r\n", false);
-        if (r == LinkResult::Cancelled || r == LinkResult::NoAnswer || r == LinkResult::WrongAnswer) {
-            return r;
+        if (r != LinkResult::Success && r != LinkResult::LastFrame) {
+            return r; // 4, 5, 10, 13 or 16
         }
         progress += 1024;
         Report(kProgress, progress);
         if (r == LinkResult::LastFrame) {
             Report(kProgress, static_cast<int>(kDeviceImageSize));
             return LinkResult::Success;
-        }
-        if (r == LinkResult::RequestRefused) {
-            return LinkResult::WrongAnswer;
         }
     }
 }
@@ -473,16 +549,29 @@ std::string CTransferLink::UploadLine(std::time_t when) {
 }
 
 int CTransferLink::RunUpload() {
-    // Until the announcement a cancel ends everything at once: the terminal's phonebook stays as it was.
-    if (!Pause(1000) || cancelled_) {
+    uploadBegun_ = false;
+    // A cancel before the announcement leaves the terminal's phonebook as it was.
+    if (!Pause(1000)) {
         return LinkResult::Cancelled;
     }
-    if (int r = SendFramedCommand(UploadLine(Clk().WallTime())); r != 0) {
-        return r == LinkResult::Cancelled ? r : LinkResult::NoAnswer;
+    if (int r = SendTextFrame(UploadLine(Clk().WallTime())); r != LinkResult::Success) {
+        return r; // not sent: an answer nobody asked for was waiting
+    }
+    uploadBegun_ = true;
+    switch (const int r = AwaitAnswer()) {
+    case LinkResult::Success:
+        break;
+    case LinkResult::RequestRefused:
+        uploadBegun_ = false; // the terminal said no: its phonebook is as it was
+        return r;
+    case LinkResult::Cancelled:
+        return r;
+    default:
+        return LinkResult::NoAnswer; // any other failure of the first exchange
     }
     uploadTotal_ = static_cast<int>(kDeviceImageSize);
     uploadSent_ = 0;
-    if (!Pause(1000) || !BeginTransferProper()) {
+    if (!Pause(1000)) {
         return LinkResult::Cancelled;
     }
     int progress = 0;
@@ -491,8 +580,12 @@ int CTransferLink::RunUpload() {
         const int remaining = uploadTotal_ - uploadSent_;
         const int n = std::min(remaining, static_cast<int>(LinkFrame::kMaxDataPayload));
         uploadBlockStart_ = uploadSent_;
-        Send(LinkFrame::Build(remaining > n,
-                              std::span<const std::uint8_t>(image_.data() + offset, static_cast<std::size_t>(n))));
+        // The answer to the frame before was the one answer due: a second one waiting now ends the upload.
+        if (int r = SendRequest(LinkFrame::Build(
+                remaining > n, std::span<const std::uint8_t>(image_.data() + offset, static_cast<std::size_t>(n))));
+            r != LinkResult::Success) {
+            return r;
+        }
         offset += static_cast<std::size_t>(n);
         uploadSent_ += n;
         if (!Pause(20)) {
@@ -503,7 +596,9 @@ int CTransferLink::RunUpload() {
         // upload as failed, since the terminal has not taken the frame.
         LinkReceiver::Frame answer;
         if (int r = ReadFrame(answer, kAnswerTimeoutMs); r != LinkResult::Success) {
-            return r == LinkResult::Cancelled ? r : LinkResult::NoAnswer;
+            return r == LinkResult::Cancelled        ? r
+                   : r == LinkResult::RequestRefused ? LinkResult::FrameRefused
+                                                     : LinkResult::NoAnswer;
         }
         switch (Judge(answer)) {
         case Verdict::Refused:
@@ -515,6 +610,11 @@ int CTransferLink::RunUpload() {
         }
         Report(kProgress, progress);
         if (remaining <= n) {
+            // No answer may be left unread: one that comes now was due to no frame, and the OK just read
+            // may have been the answer to the frame before.
+            if (int r = ExpectNothingMore(kSettleMs); r != LinkResult::Success) {
+                return r;
+            }
             Report(kProgress, static_cast<int>(kDeviceImageSize));
             return LinkResult::Success;
         }
@@ -525,14 +625,14 @@ int CTransferLink::RunUpload() {
     }
 }
 
-void CTransferLink::RestartTerminal(LinkTransport& channel, const std::string& portOverride) {
+bool CTransferLink::RestartTerminal(LinkTransport& channel, const std::string& portOverride) {
     std::string name;
     if (FindPort(channel, portOverride, name) != LinkTransport::kPortFound || name.empty()) {
-        return;
+        return false;
     }
     if (channel.Open(name) != 0) {
         channel.ClosePort();
-        return;
+        return false;
     }
     Clk().Sleep(1000);
     std::array<std::uint8_t, kAnswerCapacity> answer{};
@@ -541,11 +641,21 @@ void CTransferLink::RestartTerminal(LinkTransport& channel, const std::string& p
     channel.WriteText("AT\r");
     if (channel.Read(count, answer.data(), kAnswerTimeoutMs) != 0) {
         channel.ClosePort(); // nothing came: the terminal is not listening
-        return;
+        return false;
     }
     channel.DiscardInput();
     channel.WriteText("!!restart\r");
-    count = kAnswerCapacity;
-    channel.Read(count, answer.data(), kAnswerTimeoutMs); // "!!restart\r\n" when the terminal obeys
+    // "!!restart\r\n" when the terminal obeys; anything, or nothing, else leaves it running as it was.
+    std::string reply;
+    const std::int64_t deadline = Clk().NowMs() + kAnswerTimeoutMs;
+    for (std::int64_t left = kAnswerTimeoutMs; left > 0 && reply.find('\n') == std::string::npos;
+         left = deadline - Clk().NowMs()) {
+        count = kAnswerCapacity;
+        if (channel.Read(count, answer.data(), static_cast<int>(left)) != 0) {
+            break;
+        }
+        reply.append(reinterpret_cast<const char*>(answer.data()), static_cast<std::size_t>(count));
+    }
     channel.ClosePort();
+    return Contains(reply, "!!restart");
 }

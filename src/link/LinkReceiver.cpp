@@ -2,6 +2,7 @@
 
 #include "link/LinkFrame.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -62,8 +63,8 @@ void LinkReceiver::Feed(std::span<const std::uint8_t> bytes) {
             EndFrame();
             BeginFrame();
         } else if (current_.contents.empty() && !current_.broken) {
-            // Two flags in a row: the first closed something whose start was missed; this one opens.
-            ++framesBegun_;
+            // Two flags in a row: the first closed something whose start was missed, or nothing at all; this
+            // one opens, and nothing has begun yet.
         } else {
             // A flag ends the frame; one that comes before the frame has all the bytes its length field
             // announces also opens the next, since a frame cut short must not swallow the one behind it.
@@ -79,7 +80,6 @@ void LinkReceiver::Feed(std::span<const std::uint8_t> bytes) {
 void LinkReceiver::BeginFrame() {
     inFrame_ = true;
     escape_ = false;
-    ++framesBegun_;
 }
 
 void LinkReceiver::PutText(std::uint8_t b) {
@@ -112,6 +112,10 @@ void LinkReceiver::EndFrame() {
     frames_.push_back(std::move(current_));
     current_ = Frame{};
     inFrame_ = false;
+}
+
+bool LinkReceiver::HoldsIntactFrame() const {
+    return std::any_of(frames_.begin(), frames_.end(), [](const Frame& frame) { return frame.Intact(); });
 }
 
 std::optional<LinkReceiver::Frame> LinkReceiver::TakeFrame() {

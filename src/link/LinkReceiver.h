@@ -45,10 +45,13 @@ public:
     std::optional<Frame> TakeFrame();
     // The oldest whole text line (up to and including its LF) received and not yet taken.
     std::optional<std::string> TakeLine();
-    // A frame has begun (its opening flag came) and is not whole yet.
+    // An opening flag came, and no closing one yet.
     bool InFrame() const { return inFrame_; }
-    // How many frames have begun so far; a new number means a new frame has begun.
-    std::uint64_t FramesBegun() const { return framesBegun_; }
+    // A frame has begun, with its first byte after the opening flag, and is not whole yet. Flags alone begin
+    // nothing: a line of them is not a frame on its way.
+    bool FrameBegun() const { return inFrame_ && (!current_.contents.empty() || current_.broken || escape_); }
+    // A whole frame that passes its length and checksum tests waits to be taken.
+    bool HoldsIntactFrame() const;
     // Forgets everything received so far: whole frames and lines, and the frame or line under way.
     void Discard();
 
@@ -64,5 +67,4 @@ private:
     std::string line_;
     bool inFrame_ = false;
     bool escape_ = false;
-    std::uint64_t framesBegun_ = 0;
 };

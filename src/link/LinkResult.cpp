@@ -26,6 +26,9 @@ const char* LinkResultText(int code) {
         return "the last data frame was received";
     case LinkResult::RequestRefused:
         return "the terminal refused the request";
+    case LinkResult::ProtocolFault:
+        return "the exchange with the terminal fell out of step (a frame came that no request asked for), so "
+               "nothing it sent is trusted; try again";
     case LinkResult::ImageNotFilled:
         return "the phonebook could not be read for the upload; nothing was sent";
     case LinkResult::Busy:

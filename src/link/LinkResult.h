@@ -15,6 +15,7 @@ inline constexpr int LastFrame = 12;       // the last data frame has been recei
 inline constexpr int RequestRefused = 13;  // the terminal refused the request ("REJ" or "ERROR")
 inline constexpr int ImageNotFilled = 14;  // the store could not fill the image for an upload
 inline constexpr int Busy = 15;            // a previous transfer has not been stopped yet; nothing was touched
+inline constexpr int ProtocolFault = 16;   // a frame came that no request asked for: the exchange is out of step
 } // namespace LinkResult
 
 // The code in words, for the command line.

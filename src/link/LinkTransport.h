@@ -29,8 +29,9 @@ public:
     virtual int Open(const std::string& name) = 0;
     // Delivers what has arrived, as much as the buffer holds (count is its capacity on entry, the bytes
     // delivered on return): at once when anything is waiting, else as soon as something arrives within
-    // timeoutMs. 0 delivered; 4 the channel is not open; 5 nothing in time (at once when the line is gone or
-    // the stop signal is set). Bursts are not kept apart: the caller assembles frames and lines.
+    // timeoutMs (0: only what has arrived already). 0 delivered; 4 the channel is not open; 5 nothing in time
+    // (at once when the line is gone or the stop signal is set). Bursts are not kept apart: the caller
+    // assembles frames and lines.
     virtual int Read(int& count, std::uint8_t* buffer, int timeoutMs) = 0;
     // Forgets whatever has arrived and was not read yet: answers that came too late or twice must not pass
     // for the answer to the next command.

@@ -1,38 +1,76 @@
 #include "platform/InstanceLock.h"
 
-#include <cstddef>
+#include "platform/WorkDirectory.h"
+
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
 
-InstanceLock::InstanceLock(const std::string& name) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // Abstract namespace: the path starts with a NUL byte; the name follows, cut to fit.
-    std::size_t length = name.size() < sizeof(address.sun_path) - 1 ? name.size() : sizeof(address.sun_path) - 1;
-    std::memcpy(address.sun_path + 1, name.data(), length);
-    auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+namespace {
 
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// The name as a file name: no directory separators (the program's name once had a backslash in it).
+std::string FileNameOf(std::string name) {
+    for (char& c : name) {
+        if (c == '/' || c == '\\') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+std::string DirectoryOrDefault(const std::string& directory) {
+    return directory.empty() ? DefaultWorkDirectory() : directory;
+}
+
+} // namespace
+
+std::string InstanceLock::SocketPath(const std::string& name, const std::string& directory) {
+    return WithTrailingSlash(DirectoryOrDefault(directory)) + FileNameOf(name) + ".socket";
+}
+
+InstanceLock::InstanceLock(const std::string& name, const std::string& directory) {
+    const std::string folder = DirectoryOrDefault(directory);
+    if (!EnsurePrivateDirectory(folder)) {
+        return;
+    }
+    const std::string lockPath = WithTrailingSlash(folder) + FileNameOf(name) + ".lock";
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         return;
     }
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0) {
-        close(fd); // EADDRINUSE: another process holds the name
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd); // EWOULDBLOCK: this user's program runs already
         return;
     }
-    // The lock is held from the bind on; a socket that cannot listen still holds it, and a second start then
-    // finds nobody to answer it.
-    listen(fd, 8);
-    fd_ = fd;
+    lockFd_ = fd;
+
+    // The socket of a holder that died is still there: the lock says it is nobody's now.
+    socketPath_ = SocketPath(name, folder);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath_.size() >= sizeof address.sun_path) {
+        return; // held all the same; a second start then finds nobody to answer it
+    }
+    std::memcpy(address.sun_path, socketPath_.data(), socketPath_.size());
+    unlink(socketPath_.c_str());
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) {
+        return;
+    }
+    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listener, 8) != 0) {
+        close(listener);
+        return;
+    }
+    listenFd_ = listener;
 }
 
 int InstanceLock::DuplicateListener() const {
-    return fd_ >= 0 ? fcntl(fd_, F_DUPFD_CLOEXEC, 0) : -1;
+    return listenFd_ >= 0 ? fcntl(listenFd_, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 bool PeerIsThisUser(int connectedSocket) {
@@ -43,8 +81,12 @@ bool PeerIsThisUser(int connectedSocket) {
 }
 
 InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) {
-        close(fd_);
+    if (listenFd_ >= 0) {
+        unlink(socketPath_.c_str()); // still this holder's: nobody else could bind it while the lock was held
+        close(listenFd_);
+    }
+    if (lockFd_ >= 0) {
+        close(lockFd_); // releases the lock; the file stays for the next holder
     }
 }
 

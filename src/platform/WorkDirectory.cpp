@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -50,44 +51,95 @@ std::string UserDataDirectory() {
     return WithTrailingSlash(home.empty() ? std::string("/") : home) + ".local/share";
 }
 
-bool EnsurePrivateDirectory(const std::string& directory) {
+std::string DirectoryTrouble::Describe() const {
+    switch (kind) {
+    case Kind::None:
+        return {};
+    case Kind::NotAbsolute:
+        return "the folder " + path + " is not named by an absolute path";
+    case Kind::NotCreated:
+        return "cannot create the folder " + path + ": " + std::strerror(error);
+    case Kind::SymbolicLink:
+        return "the folder " + path + " is a symbolic link; it must be a real folder of this user's own";
+    case Kind::NotADirectory:
+        return path + " is not a folder";
+    case Kind::OtherOwner:
+        return "the folder " + path + " belongs to another user (user id " + std::to_string(owner) +
+               "); it must be this user's own";
+    case Kind::NotUsable:
+        return "cannot use the folder " + path + ": " + std::strerror(error);
+    }
+    return {};
+}
+
+DirectoryTrouble MakePrivateDirectory(const std::string& directory) {
     // Without its trailing slash, so that O_NOFOLLOW sees a link as a link.
     std::string path = directory;
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
+    DirectoryTrouble trouble;
+    trouble.path = path;
     if (path.empty()) {
-        return false;
+        trouble.kind = DirectoryTrouble::Kind::NotAbsolute;
+        return trouble;
     }
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
+        trouble.kind = DirectoryTrouble::Kind::NotCreated;
+        trouble.error = errno;
+        return trouble;
     }
     // Check and fix the directory through a descriptor opened without following links, so that nothing
     // can be swapped in between the check and the chmod.
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        trouble.error = errno;
+        struct stat st {};
+        const bool named = lstat(path.c_str(), &st) == 0;
+        trouble.kind = named && S_ISLNK(st.st_mode)    ? DirectoryTrouble::Kind::SymbolicLink
+                       : named && !S_ISDIR(st.st_mode) ? DirectoryTrouble::Kind::NotADirectory
+                                                       : DirectoryTrouble::Kind::NotUsable;
+        return trouble;
     }
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
-    if (ok && (st.st_mode & 07777) != 0700) {
-        ok = fchmod(fd, 0700) == 0;
+    if (fstat(fd, &st) != 0) {
+        trouble.kind = DirectoryTrouble::Kind::NotUsable;
+        trouble.error = errno;
+    } else if (!S_ISDIR(st.st_mode)) {
+        trouble.kind = DirectoryTrouble::Kind::NotADirectory;
+    } else if (st.st_uid != geteuid()) {
+        trouble.kind = DirectoryTrouble::Kind::OtherOwner;
+        trouble.owner = st.st_uid;
+    } else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+        trouble.kind = DirectoryTrouble::Kind::NotUsable;
+        trouble.error = errno;
     }
     close(fd);
-    return ok;
+    return trouble;
 }
 
-bool EnsurePrivateDirectoryTree(const std::string& path) {
+bool EnsurePrivateDirectory(const std::string& path) {
+    return MakePrivateDirectory(path).Ok();
+}
+
+DirectoryTrouble MakePrivateDirectoryTree(const std::string& path) {
     if (path.empty() || path.front() != '/') {
-        return false;
+        DirectoryTrouble trouble;
+        trouble.kind = DirectoryTrouble::Kind::NotAbsolute;
+        trouble.path = path;
+        return trouble;
     }
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string above = path.substr(0, slash);
         if (mkdir(above.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
+            DirectoryTrouble trouble;
+            trouble.kind = DirectoryTrouble::Kind::NotCreated;
+            trouble.path = above;
+            trouble.error = errno;
+            return trouble;
         }
     }
-    return EnsurePrivateDirectory(path);
+    return MakePrivateDirectory(path);
 }
 
 std::string WithTrailingSlash(std::string path) {

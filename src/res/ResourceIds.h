@@ -240,6 +240,31 @@ inline constexpr int BackupNotWrittenText = 414;         // the backup before an
 inline constexpr int DownloadBackupNotWrittenText = 415; // a download's backup could not be written
 inline constexpr int UploadIncompleteText = 416;         // after an upload's failure: the terminal may be half-written
 inline constexpr int UploadIncompleteOpenBackupText = 417; // the same, offering the backup taken before it
+// The link's honest messages: an exchange out of step, refusals, a terminal left untouched or not restarted.
+inline constexpr int ProtocolFaultDownloadText = 500; // a frame came that no request asked for: nothing loaded
+inline constexpr int ProtocolFaultUploadText = 501;   // the same during an upload
+inline constexpr int DownloadRefusedText = 502;       // the terminal refused the download's request
+inline constexpr int UploadRefusedText = 503;         // the terminal refused the upload's announcement
+inline constexpr int UploadUntouchedText = 504;       // after an upload's end: nothing was written to the terminal
+inline constexpr int RestartFailedCaption = 505;      //
+inline constexpr int RestartFailedText = 506;         // the upload stands, the terminal must be switched off and on
+// %1 the first record after the list, %2 how many records follow, %3 the entries of the list
+inline constexpr int RecordsAfterListText = 507;
+inline constexpr int RestoreImageText = 508;           // the backup's image: upload it as it is, or open the phonebook
+inline constexpr int RestoreImageUnreadableText = 509; // the backup's image could not be read
+// What is wrong with the backups folder: %1 the folder, %2 the system's words or the owner's user id.
+inline constexpr int BackupFolderNotCreated = 510;
+inline constexpr int BackupFolderSymbolicLink = 511;
+inline constexpr int BackupFolderNotAFolder = 512;
+inline constexpr int BackupFolderOtherOwner = 513;
+inline constexpr int BackupFolderNotUsable = 514;
+inline constexpr int BackupFolderNotAbsolute = 515;
+// The status bar's count beside "レディ": %1 entries of the active phonebook, %2 selected rows.
+inline constexpr int StatusEntries = 516;
+inline constexpr int StatusEntriesSelected = 517;
+// Under the CSV import's end message: %1 added, %2 overwritten, %3 lines passed over, %4 of them skipped as
+// clashes, %5 refused.
+inline constexpr int ImportCountsText = 518;
 // The find bar's notices on the status bar.
 inline constexpr int FindNotFound = 250;
 inline constexpr int FindWrappedToTop = 251;

@@ -212,7 +212,8 @@ constexpr Entry kStrings[] = {
     {Ids::RestoreCaption, "バックアップから復元"},
     {Ids::RestoreIntro, "ダウンロードのたびと、アップロードの前に保存した端末の電話帳です (新しい順)。\r\n"
                         "選んだバックアップは新しい電話帳として開きます。それをアップロードすると、端末の電話帳を"
-                        "元に戻せます。"},
+                        "元に戻せます。端末から受け取ったままの電話帳イメージがあるバックアップは、そのイメージを"
+                        "そのままアップロードすることもできます。"},
     {Ids::RestoreNone, "バックアップはまだありません。\r\n\r\nダウンロードのたびと、アップロードの前に、端末の電話帳が"
                        "ここに保存されます。"},
     {Ids::RestoreFolder, "保存場所: %1"},
@@ -235,6 +236,39 @@ constexpr Entry kStrings[] = {
     {Ids::UploadIncompleteOpenBackupText, "端末の電話帳は、途中までしか書き込まれていない可能性があります。\r\n\r\n"
                                           "アップロードの前に保存したバックアップを、新しい電話帳として開きますか？\r\n"
                                           "(開いた電話帳をアップロードすると、端末の電話帳を元に戻せます。)"},
+    {Ids::ProtocolFaultDownloadText, "端末との通信が乱れました。\r\n\r\n受け取ったデータが正しいと確かめられないため、"
+                                     "ダウンロードを中止しました。一覧は変更していません。再度実行してください。"},
+    {Ids::ProtocolFaultUploadText, "端末との通信が乱れたため、アップロードを中止しました。"},
+    {Ids::DownloadRefusedText, "端末がダウンロードの要求を拒否しました。\r\n\r\n一覧は変更していません。端末の状態を"
+                               "確認してから、再度実行してください。"},
+    {Ids::UploadRefusedText, "端末がアップロードの要求を拒否しました。"},
+    {Ids::UploadUntouchedText, "端末の電話帳には何も書き込んでいません。元のままです。"},
+    {Ids::RestartFailedCaption, "端末の再起動"},
+    {Ids::RestartFailedText, "アップロードは成功しましたが、端末を再起動できませんでした。\r\n\r\n"
+                             "端末は再起動したときに新しい電話帳に切り替わります。端末の電源を入れ直してください。"},
+    {Ids::RecordsAfterListText, "端末から PC へのダウンロードが成功しました。\r\n\r\n"
+                                "端末の電話帳の一覧は、読みのない %1 件目のデータの手前で終わっていますが、"
+                                "その後ろにも %2 件のデータがあります。\r\n\r\n"
+                                "はい: それらも、メモリ番号 %1 から続けて読み込みます。\r\n"
+                                "いいえ: 一覧の %3 件だけを読み込みます (残りもバックアップには保存されています)。"},
+    {Ids::RestoreImageText, "このバックアップには、端末から受け取ったままの電話帳 (電話帳イメージ) も保存されています。"
+                            "\r\n\r\nはい: その電話帳イメージを、そのまま端末へアップロードします。\r\n"
+                            "いいえ: 新しい電話帳として開きます。"},
+    {Ids::RestoreImageUnreadableText, "バックアップの電話帳イメージを読み込めませんでした。\r\n\r\n"
+                                      "アップロードは行っていません。"},
+    {Ids::BackupFolderNotCreated, "バックアップのフォルダ %1 を作成できませんでした (%2)。"},
+    {Ids::BackupFolderSymbolicLink,
+     "バックアップのフォルダ %1 はシンボリック リンクです。このユーザー自身の実際のフォルダ"
+     "である必要があります。"},
+    {Ids::BackupFolderNotAFolder, "%1 はフォルダではありません。"},
+    {Ids::BackupFolderOtherOwner, "バックアップのフォルダ %1 は別のユーザー (ユーザー ID %2) のものです。このユーザー"
+                                  "自身のフォルダである必要があります。"},
+    {Ids::BackupFolderNotUsable, "バックアップのフォルダ %1 を使用できませんでした (%2)。"},
+    {Ids::BackupFolderNotAbsolute, "バックアップのフォルダ %1 が絶対パスで指定されていません。"},
+    {Ids::StatusEntries, "%1 件"},
+    {Ids::StatusEntriesSelected, "%1 件中 %2 件を選択"},
+    {Ids::ImportCountsText, "追加: %1 件\r\n上書き: %2 件\r\n取り込まなかった行: %3 行 (重複のためスキップ %4 行、"
+                            "登録できない行 %5 行)"},
     // The find bar's notices on the status bar.
     {Ids::FindNotFound, "見つかりません"},
     {Ids::FindWrappedToTop, "リストの先頭から検索しました"},

@@ -321,6 +321,7 @@ CUtilityView::CommandContext CUtilityView::Context() const {
     // Selected rows are always counted in the list of the current display mode; the hidden list keeps the
     // rows of its last fill, so it counts for "any rows" too.
     context.selectedRows = VisibleList()->SelectedCount();
+    context.entries = static_cast<int>(document_->Store().UsedNumbers().count());
     context.anyRows = numberList_->Model()->rowCount() > 0 || kanaList_->Model()->rowCount() > 0;
     context.clipboardHasText = ClipboardHasText();
     context.transferIdle = transfer_->Idle();

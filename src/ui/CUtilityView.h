@@ -41,6 +41,7 @@ public:
     // What the enabling rules read, taken once per update of the command states.
     struct CommandContext {
         int selectedRows = 0; // in the visible list
+        int entries = 0;      // of the phonebook
         bool anyRows = false; // in either list
         bool clipboardHasText = false;
         bool transferIdle = true; // no transfer runs or waits to be ended
@@ -123,8 +124,9 @@ signals:
     void commandStateChanged();
     // A short notice for the status bar's message pane (the find's); empty clears it.
     void statusNotice(const QString& text);
-    // A backup of the terminal's phonebook is to open as a new, unnamed phonebook (the frame opens it).
-    void backupOpenRequested(const QString& path);
+    // A backup of the terminal's phonebook is to open as a new, unnamed phonebook (the frame opens it); with
+    // uploadImage, the terminal's image kept beside it is then uploaded from there as it is.
+    void backupOpenRequested(const QString& path, bool uploadImage);
     // The terminal's phonebook is to go to a new phonebook instead of this one (the frame opens it and runs its
     // Download).
     void downloadToNewRequested();

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -31,9 +32,8 @@ using Icon = MessageService::Icon;
 // Writes the backup off the user-interface thread: its fsyncs can take a while on a slow disk, and the windows
 // keep painting meanwhile (the user's input is held until it is done).
 PhonebookBackups::Kept Keep(const DeviceImage& image, PhonebookBackups::Kind kind) {
-    const std::vector<PhoneEntry> entries = DeviceImageEntries(image);
     PhonebookBackups::Kept kept;
-    BlockingWork::Run([&] { kept = PhonebookBackups().Keep(entries, kind); });
+    BlockingWork::Run([&] { kept = PhonebookBackups().Keep(image, kind); });
     return kept;
 }
 
@@ -57,10 +57,61 @@ bool ViewBackupCommands::OnCommand(int commandId) {
         CRestoreBackupDialog::Choose(&view_, [this](const QString& backup, const QString& when, QWidget* owner) {
             CompareWithBackup(backup, when, owner);
         });
-    if (!path.isEmpty()) {
+    if (path.isEmpty()) {
+        return true;
+    }
+    switch (AskRestore(path, &view_)) {
+    case RestoreChoice::Open:
         OpenBackup(path);
+        break;
+    case RestoreChoice::UploadImage:
+        OpenBackup(path, true);
+        break;
+    case RestoreChoice::None:
+        break;
     }
     return true;
+}
+
+ViewBackupCommands::RestoreChoice ViewBackupCommands::AskRestore(const QString& path, QWidget* owner) {
+    if (PhonebookBackups::ImagePath(QFile::encodeName(path).toStdString()).empty()) {
+        return RestoreChoice::Open;
+    }
+    MessageService::Message ask = Message(Ids::RestoreCaption, Ids::RestoreImageText, Icon::Question);
+    ask.buttons = MessageService::Buttons::YesNoCancel;
+    ask.defaultButton = Answer::No; // opening changes nothing
+    switch (MessageService::Show(ask, owner)) {
+    case Answer::Yes:
+        return RestoreChoice::UploadImage;
+    case Answer::No:
+        return RestoreChoice::Open;
+    default:
+        return RestoreChoice::None;
+    }
+}
+
+QString ViewBackupCommands::KeptErrorText(const PhonebookBackups::Kept& kept) {
+    using Trouble = platform::DirectoryTrouble::Kind;
+    const platform::DirectoryTrouble& folder = kept.folder;
+    const QString path = QFile::decodeName(folder.path.c_str());
+    const QString system = QString::fromLocal8Bit(std::strerror(folder.error));
+    switch (folder.kind) {
+    case Trouble::None:
+        break;
+    case Trouble::NotAbsolute:
+        return StringTable::Text(Ids::BackupFolderNotAbsolute).arg(path);
+    case Trouble::NotCreated:
+        return StringTable::Text(Ids::BackupFolderNotCreated).arg(path, system);
+    case Trouble::SymbolicLink:
+        return StringTable::Text(Ids::BackupFolderSymbolicLink).arg(path);
+    case Trouble::NotADirectory:
+        return StringTable::Text(Ids::BackupFolderNotAFolder).arg(path);
+    case Trouble::OtherOwner:
+        return StringTable::Text(Ids::BackupFolderOtherOwner).arg(path).arg(folder.owner);
+    case Trouble::NotUsable:
+        return StringTable::Text(Ids::BackupFolderNotUsable).arg(path, system);
+    }
+    return QString::fromLocal8Bit(kept.error.c_str());
 }
 
 MessageService::Message ViewBackupCommands::WithBackupCheckBox(MessageService::Message confirmation, bool checked) {
@@ -87,7 +138,7 @@ void ViewBackupCommands::KeepDownload(const DeviceImage& image) {
     if (!kept.Ok()) {
         MessageService::Message message =
             Message(Ids::BackupFailedCaption, Ids::DownloadBackupNotWrittenText, Icon::Warning);
-        message.detail = QString::fromLocal8Bit(kept.error.c_str());
+        message.detail = KeptErrorText(kept);
         MessageService::Show(message, &view_);
     }
 }
@@ -110,7 +161,7 @@ bool ViewBackupCommands::BackupBeforeUploadEnded(int result, const DeviceImage& 
         MessageService::Message ask = Message(Ids::BackupFailedCaption, Ids::BackupNotWrittenText, Icon::Warning);
         ask.buttons = MessageService::Buttons::YesNo;
         ask.defaultButton = Answer::No;
-        ask.detail = QString::fromLocal8Bit(kept.error.c_str());
+        ask.detail = KeptErrorText(kept);
         return MessageService::Show(ask, &view_) == Answer::Yes;
     }
     case LinkResult::Cancelled:
@@ -122,10 +173,11 @@ bool ViewBackupCommands::BackupBeforeUploadEnded(int result, const DeviceImage& 
     }
 }
 
-void ViewBackupCommands::ReportUploadEnd(int captionId, int textId, Icon icon) {
-    MessageService::Message message = Message(captionId, Ids::UploadIncompleteText, icon);
+void ViewBackupCommands::ReportUploadEnd(int captionId, int textId, Icon icon, bool begun) {
+    MessageService::Message message =
+        Message(captionId, begun ? Ids::UploadIncompleteText : Ids::UploadUntouchedText, icon);
     message.prefix = StringTable::Text(textId) + QStringLiteral("\r\n\r\n");
-    if (beforeUpload_.isEmpty() || !QFileInfo::exists(beforeUpload_)) {
+    if (!begun || beforeUpload_.isEmpty() || !QFileInfo::exists(beforeUpload_)) {
         MessageService::Show(message, &view_);
         return;
     }
@@ -169,6 +221,6 @@ void ViewBackupCommands::CompareWithBackup(const QString& path, const QString& w
     DialogService::Exec(dialog);
 }
 
-void ViewBackupCommands::OpenBackup(const QString& path) {
-    emit view_.backupOpenRequested(path);
+void ViewBackupCommands::OpenBackup(const QString& path, bool uploadImage) {
+    emit view_.backupOpenRequested(path, uploadImage);
 }

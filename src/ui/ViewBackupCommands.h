@@ -1,25 +1,37 @@
 #pragma once
 
+#include "data/files/PhonebookBackups.h"
 #include "data/store/DeviceImage.h"
 #include "desktop/MessageService.h"
 
 #include <QString>
 
 class CUtilityView;
+class QWidget;
 
 // The backups of the terminal's phonebook as a phonebook view's transfers keep them, and the command that
 // restores one (バックアップから復元): the phonebook of every download that ended well is kept; before an upload
 // the terminal's phonebook is downloaded and kept, and the upload goes on only once it is (or once the user
 // chose to go on without it); an upload that was cancelled or failed says that the terminal may be
-// half-written and offers that backup. A backup opens as a new, unnamed phonebook (the view's
-// backupOpenRequested); 比較 there shows what changes from the chosen backup to this phonebook. The files
-// themselves are PhonebookBackups'. User-interface thread only.
+// half-written and offers that backup, or says that it was not touched. A backup opens as a new, unnamed
+// phonebook (the view's backupOpenRequested), and one with the terminal's image beside it may instead have
+// that image uploaded as it is; 比較 there shows what changes from the chosen backup to this phonebook. The
+// files themselves are PhonebookBackups'. User-interface thread only.
 class ViewBackupCommands {
 public:
+    // What becomes of a backup chosen in バックアップから復元.
+    enum class RestoreChoice { None, Open, UploadImage };
+
     explicit ViewBackupCommands(CUtilityView& view);
 
     // Runs バックアップから復元; false for any other command.
     bool OnCommand(int commandId);
+    // A backup with the terminal's image beside it: asks whether to upload the image as it is (はい) or to
+    // open the phonebook (いいえ); キャンセル gives None. A backup without one opens.
+    static RestoreChoice AskRestore(const QString& path, QWidget* owner);
+    // Why a backup could not be kept, for a message's detail: what is wrong with the folder in Japanese, else
+    // the system's words.
+    static QString KeptErrorText(const PhonebookBackups::Kept& kept);
 
     // The confirmation with the check box "アップロードの前に端末の電話帳をバックアップする" under its text.
     static MessageService::Message WithBackupCheckBox(MessageService::Message confirmation, bool checked);
@@ -38,12 +50,13 @@ public:
     // to upload without it. uploadWaits is false when the user cancelled meanwhile: the upload does not
     // follow, and a backup that came all the same is kept. Every other end says that nothing was uploaded.
     bool BackupBeforeUploadEnded(int result, const DeviceImage& image, bool uploadWaits);
-    // The message of an upload that was cancelled or failed (its caption, text and icon): the terminal's
-    // phonebook may be incomplete, and when a backup was kept before the upload, はい opens it.
-    void ReportUploadEnd(int captionId, int textId, MessageService::Icon icon);
+    // The message of an upload that was cancelled or failed (its caption, text and icon). When it had begun
+    // (CTransferLink::UploadBegun) the terminal's phonebook may be incomplete, and when a backup was kept
+    // before the upload, はい opens it; else the terminal's phonebook is as it was.
+    void ReportUploadEnd(int captionId, int textId, MessageService::Icon icon, bool begun);
 
 private:
-    void OpenBackup(const QString& path);
+    void OpenBackup(const QString& path, bool uploadImage = false);
     // The backup against this phonebook, both as the terminal lists them, in CPhonebookDiffDialog.
     void CompareWithBackup(const QString& path, const QString& when, QWidget* owner);
 

@@ -2,6 +2,7 @@
 
 #include "data/entry/FieldRules.h"
 #include "data/entry/StoreResult.h"
+#include "data/files/PhonebookBackups.h"
 #include "data/store/TerminalListing.h"
 #include "desktop/BlockingWork.h"
 #include "desktop/CommandErrors.h"
@@ -207,15 +208,43 @@ void ViewTransferCommands::Upload() {
         ShowStartFailure(LinkResult::ImageNotFilled, CTransferLink::kUpload);
         return;
     }
+    UploadSteps(*image, backup);
+}
+
+void ViewTransferCommands::UploadImageFile(const QString& imagePath) {
+    if (!Idle()) {
+        return;
+    }
+    auto image = std::make_unique<DeviceImage>();
+    std::string error;
+    if (!PhonebookBackups::ReadImage(QFile::encodeName(imagePath).toStdString(), *image, error)) {
+        MessageService::Message message;
+        message.captionId = Ids::UploadFailedCaption;
+        message.textId = Ids::RestoreImageUnreadableText;
+        message.icon = Icon::Error;
+        message.detail = QString::fromLocal8Bit(error.c_str());
+        MessageService::Show(message, &view_);
+        return;
+    }
+    // The terminal will list what it listed before: no word about readings.
+    bool backup = true;
+    if (ConfirmUpload(TerminalListing{}, backup) == UploadChoice::Cancel) {
+        return;
+    }
+    UploadSteps(*image, backup);
+}
+
+void ViewTransferCommands::UploadSteps(const DeviceImage& image, bool backup) {
     view_.BackupCommands().UploadBegins();
     if (backup && !BackUpBeforeUpload()) {
         return; // the terminal was not touched beyond the backup's download
     }
-    if (backup &&
-        !ConfirmUploadChanges(document.Link().Image(), *image, document.Store().UsedNumbers().count(), &view_)) {
+    // Every record the image holds is sent, also those after the end of the terminal's list.
+    if (backup && !ConfirmUploadChanges(view_.GetDocument()->Link().Image(), image,
+                                        DeviceImageEntries(image).size() + RecordsAfterList(image), &view_)) {
         return; // アップロードの確認 cancelled: the backup is kept, nothing more goes to the terminal
     }
-    Run(CTransferLink::kUpload, image.get());
+    Run(CTransferLink::kUpload, &image);
 }
 
 MessageService::Message ViewTransferCommands::UploadConfirmation(const TerminalListing& listing) {
@@ -328,8 +357,8 @@ void ViewTransferCommands::RunProgressDialog(const QString& caption) {
     CTransferLink& link = view_.GetDocument()->Link();
     progress_.Prepare(caption, [&link] { link.Cancel(); });
     emit view_.commandStateChanged();
-    // The dialog closes on 中断 (the transfer ends after its current frame and reports it later) or when
-    // the end of the transfer is reported.
+    // The dialog closes on 中断 (the transfer ends at once and reports it soon after) or when the end of the
+    // transfer is reported.
     DialogService::Exec(progress_);
 }
 
@@ -356,6 +385,14 @@ void ViewTransferCommands::ShowStartFailure(int result, int direction) {
     case LinkResult::PhonebookLocked:
         message.captionId = Ids::LinkLockedCaption;
         message.textId = Ids::LinkLockedText;
+        break;
+    case LinkResult::ProtocolFault:
+        // In the preparation: nothing has been written to the terminal yet.
+        message.captionId = download ? Ids::DownloadFailedCaption : Ids::UploadFailedCaption;
+        message.textId = download ? Ids::ProtocolFaultDownloadText : Ids::UploadUntouchedText;
+        if (!download) {
+            message.prefix = StringTable::Text(Ids::ProtocolFaultUploadText) + QStringLiteral("\r\n\r\n");
+        }
         break;
     default:
         message.captionId = Ids::NoAnswerCaption;
@@ -420,54 +457,104 @@ void ViewTransferCommands::HandleEnd(const End& end, bool stopped) {
         return;
     }
     if (end.code == CTransferLink::kDownloadEnded) {
-        switch (end.result) {
-        case LinkResult::Success: {
-            view_.BackupCommands().KeepDownload(document.Link().Image());
-            // The terminal's phonebook replaces the list as one change.
-            StoreChange change(document, Cmd::Download);
-            const bool loaded =
-                CommandErrors::Run([&] { LoadDeviceImage(document.Link().Image(), document.Store()); }, &view_);
-            view_.OnUpdate();
-            if (!loaded) {
-                return;
-            }
-            MessageService::Ok(Ids::DownloadDoneCaption, Ids::DownloadDoneText, Icon::None, &view_);
-            change.Commit();
-            break;
-        }
-        case LinkResult::Cancelled:
-            MessageService::Ok(Ids::DownloadCancelledCaption, Ids::DownloadCancelledText, Icon::Warning, &view_);
-            break;
-        case LinkResult::NoAnswer:
-            MessageService::Ok(Ids::NoAnswerCaption, Ids::NoAnswerText, Icon::Error, &view_);
-            break;
-        default:
-            MessageService::Ok(Ids::DownloadFailedCaption, Ids::DownloadFailedText, Icon::Error, &view_);
-            break;
-        }
-        return;
+        DownloadEnded(end.result);
+    } else {
+        UploadEnded(end.result);
     }
-    switch (end.result) {
+}
+
+void ViewTransferCommands::DownloadEnded(int result) {
+    switch (result) {
     case LinkResult::Success:
-        // The terminal restarts once the user has read the message (the cable must stay in).
-        MessageService::Ok(Ids::UploadDoneCaption, Ids::UploadDoneText, Icon::None, &view_);
-        Restart();
+        DownloadSucceeded();
         break;
     case LinkResult::Cancelled:
-        view_.BackupCommands().ReportUploadEnd(Ids::UploadCancelledCaption, Ids::UploadCancelledText, Icon::Warning);
+        MessageService::Ok(Ids::DownloadCancelledCaption, Ids::DownloadCancelledText, Icon::Warning, &view_);
         break;
     case LinkResult::NoAnswer:
-        view_.BackupCommands().ReportUploadEnd(Ids::NoAnswerCaption, Ids::NoAnswerText, Icon::Error);
+        MessageService::Ok(Ids::NoAnswerCaption, Ids::NoAnswerText, Icon::Error, &view_);
+        break;
+    case LinkResult::RequestRefused:
+        MessageService::Ok(Ids::DownloadFailedCaption, Ids::DownloadRefusedText, Icon::Error, &view_);
+        break;
+    case LinkResult::ProtocolFault:
+        MessageService::Ok(Ids::DownloadFailedCaption, Ids::ProtocolFaultDownloadText, Icon::Error, &view_);
         break;
     default:
-        view_.BackupCommands().ReportUploadEnd(Ids::UploadFailedCaption, Ids::UploadFailedText, Icon::Error);
+        MessageService::Ok(Ids::DownloadFailedCaption, Ids::DownloadFailedText, Icon::Error, &view_);
         break;
     }
 }
 
-void ViewTransferCommands::Restart() {
+void ViewTransferCommands::DownloadSucceeded() {
+    CUtilityDoc& document = *view_.GetDocument();
+    const DeviceImage& image = document.Link().Image();
+    view_.BackupCommands().KeepDownload(image);
+    // Records after the end of the terminal's list (an entry without a reading, and the entries after it) are
+    // never dropped unsaid: the success message offers them too.
+    ImageRecords records = ImageRecords::List;
+    const std::size_t after = RecordsAfterList(image);
+    if (after > 0) {
+        const std::size_t listed = DeviceImageEntries(image).size();
+        MessageService::Message ask;
+        ask.captionId = Ids::DownloadDoneCaption;
+        ask.textId = Ids::RecordsAfterListText;
+        ask.icon = Icon::Question;
+        ask.buttons = MessageService::Buttons::YesNo;
+        ask.defaultButton = MessageService::Answer::Yes;
+        ask.args = {QString::number(listed + 1), QString::number(after), QString::number(listed)};
+        if (MessageService::Show(ask, &view_) == MessageService::Answer::Yes) {
+            records = ImageRecords::All;
+        }
+    }
+    // The terminal's phonebook replaces the list as one change.
+    StoreChange change(document, Cmd::Download);
+    const bool loaded = CommandErrors::Run([&] { LoadDeviceImage(image, document.Store(), records); }, &view_);
+    view_.OnUpdate();
+    if (!loaded) {
+        return;
+    }
+    if (after == 0) { // else the question was the message of the success
+        MessageService::Ok(Ids::DownloadDoneCaption, Ids::DownloadDoneText, Icon::None, &view_);
+    }
+    change.Commit();
+}
+
+void ViewTransferCommands::UploadEnded(int result) {
+    const bool begun = view_.GetDocument()->Link().UploadBegun();
+    ViewBackupCommands& backups = view_.BackupCommands();
+    switch (result) {
+    case LinkResult::Success:
+        // The terminal restarts once the user has read the message (the cable must stay in), and takes the new
+        // phonebook only then.
+        MessageService::Ok(Ids::UploadDoneCaption, Ids::UploadDoneText, Icon::None, &view_);
+        if (!Restart()) {
+            MessageService::Ok(Ids::RestartFailedCaption, Ids::RestartFailedText, Icon::Warning, &view_);
+        }
+        break;
+    case LinkResult::Cancelled:
+        backups.ReportUploadEnd(Ids::UploadCancelledCaption, Ids::UploadCancelledText, Icon::Warning, begun);
+        break;
+    case LinkResult::NoAnswer:
+        backups.ReportUploadEnd(Ids::NoAnswerCaption, Ids::NoAnswerText, Icon::Error, begun);
+        break;
+    case LinkResult::RequestRefused:
+        backups.ReportUploadEnd(Ids::UploadFailedCaption, Ids::UploadRefusedText, Icon::Error, begun);
+        break;
+    case LinkResult::ProtocolFault:
+        backups.ReportUploadEnd(Ids::UploadFailedCaption, Ids::ProtocolFaultUploadText, Icon::Error, begun);
+        break;
+    default:
+        backups.ReportUploadEnd(Ids::UploadFailedCaption, Ids::UploadFailedText, Icon::Error, begun);
+        break;
+    }
+}
+
+bool ViewTransferCommands::Restart() {
     const std::string port = QFile::encodeName(view_.GetDocument()->PortPath()).toStdString();
-    BlockingWork::Run([this, &port] { CTransferLink::RestartTerminal(restartChannel_, port); });
+    bool restarted = false;
+    BlockingWork::Run([this, &port, &restarted] { restarted = CTransferLink::RestartTerminal(restartChannel_, port); });
+    return restarted;
 }
 
 void ViewTransferCommands::FinishBeforeClose() {

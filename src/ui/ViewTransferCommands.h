@@ -30,6 +30,9 @@ public:
 
     // Runs Download or Upload; false for any other command.
     bool OnCommand(int commandId);
+    // Uploads the terminal image in the file (a backup's, kept beside it) exactly as it is, with the upload's
+    // confirmation and its backup first, as Upload does with the phonebook.
+    void UploadImageFile(const QString& imagePath);
     // A report of the document's transfer posted to the view; false for any other event.
     bool OnEvent(QEvent* event);
 
@@ -66,6 +69,10 @@ private:
     void Upload();
     // Asks UploadConfirmation, with the backup's check box (ViewBackupCommands): backup receives its state.
     UploadChoice ConfirmUpload(const TerminalListing& listing, bool& backup);
+    // The steps of an upload once the user has confirmed it and its image is made: the backup's download
+    // (when asked for; the upload goes on only once it is kept), then the upload's own transfer (preparation,
+    // PUT_FILE, data frames, EndFrame), whose end is handled in HandleEnd (the restart after success).
+    void UploadSteps(const DeviceImage& image, bool backup);
     // The terminal's phonebook downloaded and kept before an upload (ViewBackupCommands): true when the upload
     // may go on.
     bool BackUpBeforeUpload();
@@ -81,7 +88,13 @@ private:
     void StopLink();
     void OnEnd(const End& end);
     void HandleEnd(const End& end, bool stopped);
-    void Restart();
+    void DownloadEnded(int result);
+    void UploadEnded(int result);
+    // The download's success: the terminal's phonebook kept as a backup and loaded into the store, with the
+    // records after the end of the terminal's list when the user wants them too.
+    void DownloadSucceeded();
+    // RestartTerminal on the view's own channel: false when the terminal could not be restarted.
+    bool Restart();
 
     CUtilityView& view_;
     CProgressDialog progress_;

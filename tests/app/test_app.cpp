@@ -1,4 +1,5 @@
 #include "support/GuiTest.h"
+#include "support/ImageOf.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -268,8 +269,9 @@ TEST_F(AppTest, DownloadWithoutAPhonebookStartsOneAndDownloadsIntoIt) {
 // Without a phonebook, バックアップから復元 still opens a backup: as a new phonebook.
 TEST_F(AppTest, RestoreWithoutAPhonebookOpensTheBackupAsANewOne) {
     ScopedEnv dataHome("XDG_DATA_HOME", dir.file("data"));
-    ASSERT_TRUE(
-        PhonebookBackups().Keep({PhoneEntry{5, "A", "\xB1", "1", "", "", 1}}, PhonebookBackups::Kind::Download).Ok());
+    ASSERT_TRUE(PhonebookBackups()
+                    .Keep(ImageOf({PhoneEntry{5, "A", "\xB1", "1", "", "", 1}}), PhonebookBackups::Kind::Download)
+                    .Ok());
     ASSERT_TRUE(Start());
     Frame()->ExecuteCommand(Cmd::FileClose);
     Flush();
@@ -278,11 +280,32 @@ TEST_F(AppTest, RestoreWithoutAPhonebookOpensTheBackupAsANewOne) {
     DialogService::QueueHandler([](QDialog& dialog) {
         dialog.findChild<QPushButton*>(QStringLiteral("openButton"))->click(); // the newest, chosen at first
     });
-    Frame()->ExecuteCommand(Cmd::RestoreBackup);
+    Frame()->ExecuteCommand(Cmd::RestoreBackup); // its image is not uploaded: the default
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::RestoreCaption, Ids::RestoreImageText}}));
     ASSERT_NE(Frame()->ActiveChild(), nullptr);
     EXPECT_EQ(Title(Frame()->ActiveChild()), QString::fromUtf8("電話帳2"));
-    EXPECT_TRUE(Frame()->ActiveChild()->Document()->Store().IsNumberUsed(5));
+    EXPECT_TRUE(Frame()->ActiveChild()->Document()->Store().IsNumberUsed(1)) << "numbered as the terminal held it";
     EXPECT_TRUE(Frame()->ActiveChild()->Document()->GetPathName().isEmpty());
+}
+
+// Beside レディ, the status bar shows how many entries the active phonebook has, and how many rows are
+// selected.
+TEST_F(AppTest, TheStatusBarCountsTheEntriesAndTheSelectedRows) {
+    WriteFileBytes(dir.file("three.csv"), "0001,A,\xB1\r\n0002,B,\xB2\r\n0005,C,\xB3\r\n");
+    ASSERT_TRUE(Start(Path("three.csv")));
+    auto* count = Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("entryCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("idleMessage"))->text(),
+              QString::fromUtf8("レディ"));
+    CUtilityView* view = Frame()->ActiveView();
+    view->NumberList()->clearSelection();
+    EXPECT_EQ(count->text(), QString::fromUtf8("3 件"));
+    view->SelectRowsWithNumberTexts({"0001", "0005"});
+    EXPECT_EQ(count->text(), QString::fromUtf8("3 件中 2 件を選択"));
+    EXPECT_TRUE(count->isVisible());
+    Frame()->ExecuteCommand(Cmd::FileClose);
+    Flush();
+    EXPECT_EQ(count->text(), QString()) << "no phonebook, no count";
 }
 
 TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {

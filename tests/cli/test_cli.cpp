@@ -52,7 +52,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutputAndSucceed) {
             << help.out;
         for (const char* command :
              {"check FILE", "convert IN OUT", "to-image IN OUT", "from-image IN OUT", "merge BOOK IN OUT",
-              "reading TEXT...", "fill-readings IN OUT", "download [--port PATH] OUT",
+              "reading TEXT...", "fill-readings IN OUT", "download [--port PATH] [--all-records] OUT",
               "upload [--port PATH] [--no-backup] [--dry-run] IN", "backups ", "diff OLD NEW"}) {
             EXPECT_NE(help.out.find(command), std::string::npos) << command;
         }

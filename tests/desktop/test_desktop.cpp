@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -22,9 +23,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -76,22 +79,35 @@ TEST_F(DesktopTest, TheAllFilesFilterShowsEveryFileAndKeepsTheTypedName) {
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("book.csv"));
 }
 
+// Prepares the dialog as the program's own and shows the folder in it, its files loaded: the dialog's file
+// system model, or nullptr when it did not load.
+QFileSystemModel* ShowFolder(QFileDialog& dialog, const std::string& folder) {
+    FileDialogService::Prepare(dialog, FileDialogService::Filter::Phonebook);
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (!files) {
+        return nullptr;
+    }
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    dialog.setDirectory(QString::fromStdString(folder));
+    return loaded.count() > 0 || loaded.wait(5000) ? files : nullptr;
+}
+
+// The row of a file in the dialog's list as the user sees it.
+QModelIndex ListRow(const QFileDialog& dialog, const QFileSystemModel& files, const std::string& path) {
+    return dialog.proxyModel()->mapFromSource(files.index(QString::fromStdString(path)));
+}
+
 // Qt's file list writes sizes and dates in the process's locale (English words under LANG=C.UTF-8): the
 // program's dialogs write them in Japanese like the rest of their texts.
 TEST_F(DesktopTest, TheFileListsSizesAndDatesAreJapanese) {
     TempDir dir;
     WriteFileBytes(dir.file("book.csv"), std::string(224, 'x'));
     QFileDialog dialog;
-    FileDialogService::Prepare(dialog, FileDialogService::Filter::Phonebook);
-    auto* files = dialog.findChild<QFileSystemModel*>();
+    QFileSystemModel* files = ShowFolder(dialog, dir.path());
     ASSERT_NE(files, nullptr);
-    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
-    dialog.setDirectory(QString::fromStdString(dir.path()));
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
     QAbstractItemModel* list = dialog.proxyModel();
     ASSERT_NE(list, nullptr);
-    const QModelIndex name =
-        dialog.proxyModel()->mapFromSource(files->index(QString::fromStdString(dir.file("book.csv"))));
+    const QModelIndex name = ListRow(dialog, *files, dir.file("book.csv"));
     ASSERT_TRUE(name.isValid());
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     EXPECT_EQ(list->index(name.row(), 1, name.parent()).data().toString(), japanese.formattedDataSize(224));
@@ -99,6 +115,30 @@ TEST_F(DesktopTest, TheFileListsSizesAndDatesAreJapanese) {
               japanese.toString(files->lastModified(files->index(QString::fromStdString(dir.file("book.csv")))),
                                 QLocale::ShortFormat));
     EXPECT_TRUE(japanese.formattedDataSize(224).contains(QString::fromUtf8("バイト")));
+}
+
+// Qt's Japanese has no word for the type of a folder ("Folder" showed), and its size column was too narrow for
+// a Japanese size ("2…ト" for "224 バイト"): the type is Japanese, and the column takes the widest size.
+TEST_F(DesktopTest, TheFileListsTypeIsJapaneseAndItsSizeColumnWideEnough) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    WriteFileBytes(dir.file("book.csv"), std::string(224, 'x'));
+    QFileDialog dialog;
+    QFileSystemModel* files = ShowFolder(dialog, dir.path());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex folder = ListRow(dialog, *files, dir.file("folder"));
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(dialog.proxyModel()->index(folder.row(), 2, folder.parent()).data().toString(),
+              QString::fromUtf8("フォルダー"));
+
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    for (qint64 bytes : {qint64{224}, qint64{999}, qint64{1023} * 1024, qint64{1023} * 1024 * 1024}) {
+        const QString text = japanese.formattedDataSize(bytes);
+        EXPECT_GT(tree->header()->sectionSize(1), tree->fontMetrics().horizontalAdvance(text))
+            << text.toStdString() << " would be cut short";
+    }
 }
 
 TEST_F(DesktopTest, MessagesCarryAPrefixAndDetailText) {

@@ -157,7 +157,7 @@ TEST_F(ImportTest, TwoPassesThenTheViewsRefreshAndTheEndMessage) {
     EXPECT_EQ(first.group, 1) << "group 12 is stored as 1";
     EXPECT_EQ(refreshed.size(), 1);
     EXPECT_TRUE(document->IsModified());
-    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportDoneText));
+    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportCountsText));
     EXPECT_EQ(LastMessage().icon, Icon::None);
     EXPECT_EQ(LastMessage().detail, QString()) << "no line was passed over";
     EXPECT_TRUE(DialogService::ShownDialogs().empty());
@@ -166,14 +166,37 @@ TEST_F(ImportTest, TwoPassesThenTheViewsRefreshAndTheEndMessage) {
 TEST_F(ImportTest, PassedOverLinesAreListedInTheEndMessagesDetail) {
     Import(ShiftJis("0005\r\n0,a\r\n1001,a\r\n番号,名前\r\n0009,ok\r\n7a,b\r\n"));
     EXPECT_EQ(Names(), (std::map<int, std::string>{{9, "ok"}}));
-    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportDoneText));
-    EXPECT_EQ(LastMessage().text, StringTable::Text(Ids::ImportDoneText)) << "the message keeps its text";
+    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportCountsText));
+    EXPECT_EQ(LastMessage().text,
+              StringTable::Text(Ids::ImportDoneText) +
+                  QString::fromUtf8("\r\n\r\n追加: 1 件\r\n上書き: 0 件\r\n取り込まなかった行: 5 行 "
+                                    "(重複のためスキップ 0 行、登録できない行 5 行)"))
+        << "the message keeps its text, the counts under it";
     EXPECT_EQ(LastMessage().detail, QString::fromUtf8("次の 5 行は登録されませんでした。\n"
                                                       "1 行目: データのある項目が 2 つ未満です。\n"
                                                       "2 行目: メモリ番号が 1～1000 の範囲外です。\n"
                                                       "3 行目: メモリ番号が 1～1000 の範囲外です。\n"
                                                       "4 行目: メモリ番号に全角文字が含まれています。\n"
                                                       "6 行目: メモリ番号に数字以外の文字が含まれています。\n"));
+}
+
+// The end message says what became of the lines: added, overwritten, and passed over (skipped as clashes, or
+// refused).
+TEST_F(ImportTest, TheEndMessageCountsWhatBecameOfTheLines) {
+    Fill(2);
+    Answer("skipRadio", true); // every clash skipped
+    Import("0001,one\r\n0002,two\r\n0007,seven\r\n,free\r\nbad,x\r\n");
+    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportCountsText));
+    EXPECT_TRUE(LastMessage().text.endsWith(QString::fromUtf8("追加: 2 件\r\n上書き: 0 件\r\n取り込まなかった行: 3 行 "
+                                                              "(重複のためスキップ 2 行、登録できない行 1 行)")))
+        << LastMessage().text.toStdString();
+
+    MessageService::ClearShown();
+    Answer("overwriteRadio", true);
+    Import("0001,one\r\n0002,two\r\n");
+    EXPECT_TRUE(LastMessage().text.endsWith(QString::fromUtf8("追加: 0 件\r\n上書き: 2 件\r\n取り込まなかった行: 0 行 "
+                                                              "(重複のためスキップ 0 行、登録できない行 0 行)")))
+        << LastMessage().text.toStdString();
 }
 
 TEST_F(ImportTest, AFileWithoutAUsableLineStillEndsNormally) {
@@ -183,7 +206,7 @@ TEST_F(ImportTest, AFileWithoutAUsableLineStillEndsNormally) {
         Import(bytes);
         EXPECT_TRUE(Names().empty());
         EXPECT_TRUE(document->IsModified());
-        EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportDoneText));
+        EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportCountsText));
     }
 }
 
@@ -242,7 +265,7 @@ TEST_F(ImportTest, AddingElsewhereInAFullPhonebookEndsAtTheLimit) {
     QSignalSpy refreshed(document.get(), &CUtilityDoc::updateViews);
     Answer("addElsewhereRadio");
     Import("0005,x\r\n,y\r\n");
-    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportLimitCaption, Ids::ImportLimitText));
+    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportLimitCaption, Ids::ImportCountsText));
     EXPECT_EQ(LastMessage().icon, Icon::Warning);
     for (const auto& ids : Messages()) {
         EXPECT_NE(ids.first, Ids::ImportDoneCaption) << "no end message after the limit";
@@ -315,7 +338,7 @@ TEST_F(ImportTest, AUtf8FileIsMadeShiftJisAndItsLostCharactersAreListed) {
     Import("\xEF\xBB\xBF"
            "0001,山田😀,ﾔﾏﾀﾞ,03\r\n0002\r\n");
     EXPECT_EQ(Names(), (std::map<int, std::string>{{1, ShiftJis("山田")}}));
-    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportDoneText));
+    EXPECT_EQ(Messages().back(), std::make_pair(Ids::ImportDoneCaption, Ids::ImportCountsText));
     EXPECT_EQ(LastMessage().detail.toStdString(),
               "UTF-8 から Shift-JIS への変換で、端末で使用できない次の 1 文字を削除しました。\n"
               "1 行目: 「😀」\n"

@@ -22,7 +22,9 @@ inline Bytes B(std::string_view s) {
 // A channel in virtual time: each Read takes the next scripted chunk (or result), as much of it as the
 // buffer holds, and a peer may answer each write with chunks of its own. A Read with nothing due passes its
 // whole time-out on the MockClock. A chunk scripted with no due time is the answer to whatever is asked
-// next; one with a due time has arrived once that time has come, and DiscardInput drops it then.
+// next (a Read that only takes what has arrived, with time-out 0, does not see it yet); one with a due time
+// has arrived once that time has come, and DiscardInput drops it then. While the terminal floods the line,
+// a Read with nothing due takes kFloodPiece flag bytes, one millisecond apart.
 class ScriptedTransport : public LinkTransport {
 public:
     struct Step {
@@ -44,9 +46,22 @@ public:
         isOpen = openResult == 0 || openResult == 32770;
         return openResult;
     }
+    static constexpr int kFloodPiece = 64;
+
     int Read(int& count, std::uint8_t* buffer, int timeoutMs) override {
         ++readCalls;
-        if (reads.empty() || reads.front().dueMs > clock_.NowMs() + timeoutMs) {
+        const bool due = !reads.empty() && reads.front().dueMs <= clock_.NowMs() + timeoutMs &&
+                         (timeoutMs > 0 || reads.front().dueMs != 0);
+        if (!due && flooding && flooding()) { // bytes that keep coming are delivered, stop or not
+            clock_.Advance(1);
+            count = std::min(count, kFloodPiece);
+            std::fill(buffer, buffer + count, std::uint8_t{0x7E});
+            if (onFlood) {
+                onFlood();
+            }
+            return 0;
+        }
+        if (!due) {
             count = 0;
             if ((lineLost && reads.empty()) || (stopSignal && stopSignal->TryWait())) {
                 return 5; // as the real channel: nothing can come, so no time passes waiting for it
@@ -107,6 +122,7 @@ public:
 
     // Answers as the simulated terminal does, in virtual time.
     void PlayTerminal(TerminalProtocol& terminal) {
+        flooding = [&terminal] { return terminal.Flooding(); };
         peer = [this, &terminal](std::span<const std::uint8_t> written) {
             std::vector<Step> steps;
             for (auto& reply : terminal.Feed(written)) {
@@ -123,6 +139,9 @@ public:
     Peer peer;
     // Called after each write has gone out (and the peer has answered it), with what was written.
     std::function<void(const Bytes&)> onWrite;
+    // True while the terminal sends nothing but flag bytes; onFlood is called after each piece of them.
+    std::function<bool()> flooding;
+    std::function<void()> onFlood;
     int findResult = 9;
     std::string foundName = "/dev/ttyACM0";
     std::string openedName;

@@ -13,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <mutex>
 #include <random>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -202,14 +205,14 @@ TEST_F(EndToEnd, MisbehavingTerminals) {
          kUp,
          LinkResult::WrongAnswer,
          {"AT", "AT*S", "FT_START", "DEL", "END"}},
-        {"PUT_FILE refused", {.refuseCommand = "PUT_FILE"}, kUp, LinkResult::NoAnswer, Session(kUp, 0)},
+        {"PUT_FILE refused", {.refuseCommand = "PUT_FILE"}, kUp, LinkResult::RequestRefused, Session(kUp, 0)},
         {"checksum of frame 5", {.corruptFrame = 5}, kDown, LinkResult::WrongAnswer, Session(kDown, 5)},
-        {"request refused", {.refuseFrame = 1}, kDown, LinkResult::NoAnswer, Session(kDown, 1)},
-        {"download frame 3 refused", {.refuseFrame = 3}, kDown, LinkResult::WrongAnswer, Session(kDown, 3)},
+        {"request refused", {.refuseFrame = 1}, kDown, LinkResult::RequestRefused, Session(kDown, 1)},
+        {"download frame 3 refused", {.refuseFrame = 3}, kDown, LinkResult::RequestRefused, Session(kDown, 3)},
         {"download frame 3 refused, saying more follows",
          {.refuseFrame = 3, .refusalFlagged = true},
          kDown,
-         LinkResult::WrongAnswer,
+         LinkResult::RequestRefused,
          Session(kDown, 3)},
         {"upload frame 3 refused", {.refuseFrame = 3}, kUp, LinkResult::FrameRefused, Session(kUp, 3)},
         // The answer to frame 117 split or doubled is never taken for the answer to frame 118.
@@ -218,11 +221,24 @@ TEST_F(EndToEnd, MisbehavingTerminals) {
          kUp,
          LinkResult::FrameRefused,
          Session(kUp, 118)},
+        // Each request has one answer: one more is no answer to the next request.
         {"the answer to upload frame 117 twice, frame 118 refused",
          {.refuseFrame = 118, .doubleAnswer = 117},
          kUp,
-         LinkResult::FrameRefused,
+         LinkResult::ProtocolFault,
+         Session(kUp, 117)},
+        {"the answer to upload frame 117 again 40 ms later, frame 118 refused",
+         {.refuseFrame = 118, .lateCopy = 117},
+         kUp,
+         LinkResult::ProtocolFault,
          Session(kUp, 118)},
+        {"the answer to upload frame 118 again 40 ms later",
+         {.lateCopy = 118},
+         kUp,
+         LinkResult::ProtocolFault,
+         Session(kUp, 118)},
+        {"download frame 3 twice", {.doubleAnswer = 3}, kDown, LinkResult::ProtocolFault, Session(kDown, 3)},
+        {"download frame 5 again 40 ms later", {.lateCopy = 5}, kDown, LinkResult::ProtocolFault, Session(kDown, 6)},
         {"upload frame 3 refused, saying more follows",
          {.refuseFrame = 3, .refusalFlagged = true},
          kUp,
@@ -260,7 +276,6 @@ TEST_F(EndToEnd, AnswersSplitOrJoinedOnTheLineChangeNothing) {
         {"download frame 3 in two bursts half a second apart",
          {.splitFrame = 3, .splitGapMs = 500},
          CTransferLink::kDownload},
-        {"download frame 3 twice", {.doubleAnswer = 3}, CTransferLink::kDownload},
         {"every answer in two bursts", {.bursts = 2, .burstGapMs = 25}, CTransferLink::kUpload},
     };
     for (const auto& c : cases) {
@@ -298,14 +313,66 @@ TEST_F(EndToEnd, TheWakeUpFindsAnOkThatComesInPiecesOrAfterALongLine) {
     }
 }
 
-TEST_F(EndToEnd, CancelEndsTheTransferAfterTheCurrentFrame) {
+TEST_F(EndToEnd, CancelEndsTheTransferAtOnce) {
     DeviceImage image = RandomImage(14);
     StartTerminal({}, &image);
     cancelAt = 3 * 1024; // reported after download frame 3 and after upload frame 4
     EXPECT_EQ(Transfer(CTransferLink::kDownload), LinkResult::Cancelled);
     EXPECT_EQ(Transfer(CTransferLink::kUpload, &image), LinkResult::Cancelled);
     ExpectLinkGone();
-    EXPECT_EQ(sim->Session(), Join(Session(CTransferLink::kDownload, 4), Session(CTransferLink::kUpload, 4)));
+    EXPECT_EQ(sim->Session(), Join(Session(CTransferLink::kDownload, 3), Session(CTransferLink::kUpload, 4)));
+}
+
+// A line of flag bytes that never ends: a cancel or a stop ends the wait for the frame within half a second,
+// also once data moves (measured on the real clock: the point is the wait the user sees).
+TEST_F(EndToEnd, AStopDuringAFloodOfFlagBytesEndsWithinHalfASecond) {
+    DeviceImage image = RandomImage(17);
+    for (const bool byStopLink : {false, true}) {
+        for (const int direction : {CTransferLink::kDownload, CTransferLink::kUpload}) {
+            SCOPED_TRACE(std::string(byStopLink ? "StopLink" : "Cancel") +
+                         (direction == CTransferLink::kDownload ? ", download" : ", upload"));
+            SetUp();
+            StartTerminal({.floodAfterFrame = 3}, &image);
+            CTransferLink link;
+            link.SetPortOverride(sim->DevicePath());
+            platform::Event flooded(platform::Event::Mode::Manual);
+            platform::Event ended(platform::Event::Mode::Manual);
+            std::atomic<int> result{-1};
+            std::atomic<std::int64_t> endedAt{0};
+            link.SetReportCallback([&](int code, int value) {
+                if (code == CTransferLink::kProgress) {
+                    // Download frame 3 came, or upload frame 3 was answered: the flags follow.
+                    if (value == (direction == CTransferLink::kDownload ? 3 : 2) * 1024) {
+                        flooded.Set();
+                    }
+                } else {
+                    endedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+                    result = value;
+                    ended.Set();
+                }
+            });
+            ASSERT_EQ(link.StartTransfer(direction,
+                                         [&](DeviceImage& out) {
+                                             out = image;
+                                             return 0;
+                                         }),
+                      0);
+            ASSERT_TRUE(flooded.Wait(60000)) << "ended with " << result;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the flags have begun (100 ms after it)
+            const auto stopped = std::chrono::steady_clock::now();
+            if (byStopLink) {
+                link.StopLink();
+            } else {
+                link.Cancel();
+            }
+            ASSERT_TRUE(ended.Wait(5000)) << "the wait did not end";
+            EXPECT_EQ(result, LinkResult::Cancelled);
+            EXPECT_LT(std::chrono::steady_clock::duration(endedAt.load()) - stopped.time_since_epoch(),
+                      std::chrono::milliseconds(500));
+            link.StopLink();
+            ExpectLinkGone();
+        }
+    }
 }
 
 TEST_F(EndToEnd, WakeUpLateOrNever) {

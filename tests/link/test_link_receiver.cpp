@@ -196,16 +196,31 @@ TEST(LinkReceiver, DiscardForgetsWhatCameAndFindsTheNextFrame) {
     }
 }
 
-TEST(LinkReceiver, EachFrameBegunIsCounted) {
+// A frame begins with its first byte after the opening flag: flags alone, however many, begin nothing, so
+// the time a frame has to become whole runs only once it has truly begun.
+TEST(LinkReceiver, FlagsAloneBeginNoFrame) {
     LinkReceiver receiver;
+    receiver.Feed(Bytes(100000, LinkFrame::kFlag));
+    EXPECT_FALSE(receiver.FrameBegun());
+    EXPECT_FALSE(receiver.TakeFrame().has_value());
+    EXPECT_FALSE(receiver.TakeLine().has_value());
+    EXPECT_FALSE(receiver.HoldsIntactFrame());
+
     const Bytes ok = TerminalProtocol::AnswerFrame("OK\r\n");
-    receiver.Feed({ok.data(), 3});
-    EXPECT_TRUE(receiver.InFrame());
-    EXPECT_EQ(receiver.FramesBegun(), 1u);
-    receiver.Feed({ok.data() + 3, ok.size() - 3});
-    EXPECT_FALSE(receiver.InFrame());
-    receiver.Feed({ok.data(), 1});
-    EXPECT_EQ(receiver.FramesBegun(), 2u);
+    receiver.Feed({ok.data() + 1, 3}); // after the flags, the first bytes of a frame
+    EXPECT_TRUE(receiver.FrameBegun());
+    receiver.Feed({ok.data() + 4, ok.size() - 4});
+    EXPECT_FALSE(receiver.FrameBegun());
+    EXPECT_TRUE(receiver.HoldsIntactFrame());
+    auto frame = receiver.TakeFrame();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->PayloadText(), "OK\r\n");
+    EXPECT_FALSE(receiver.HoldsIntactFrame());
+
+    // A frame that is no frame (a byte between two flags) is whole but not intact.
+    receiver.Feed(Bytes{LinkFrame::kFlag, 0x41, LinkFrame::kFlag});
+    EXPECT_FALSE(receiver.HoldsIntactFrame());
+    EXPECT_TRUE(receiver.TakeFrame().has_value());
 }
 
 } // namespace

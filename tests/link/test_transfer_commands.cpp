@@ -4,6 +4,7 @@
 #include "cli/TransferCommands.h"
 #include "data/files/PhonebookBackups.h"
 #include "data/store/CDbPhoneCtrl.h"
+#include "support/ImageOf.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestClocks.h"
@@ -18,8 +19,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -159,10 +160,10 @@ protected:
         return paths;
     }
 
-    // Runs the command and sends it the signal once its standard error says so (when): its status. sent
-    // tells whether that moment came; stopErr holds what it said.
+    // Runs the command and sends it the signal once its standard error says so (when), after a further
+    // delayMs: its status. sent tells whether that moment came, sentAt when; stopErr holds what it said.
     int RunStoppedWhen(Command command, std::vector<std::string> args, int signal,
-                       const std::function<bool(const std::string&)>& when) {
+                       const std::function<bool(const std::string&)>& when, int delayMs = 0) {
         out.str("");
         HarmlessSignal harmless(signal);
         stopErr = std::make_unique<WatchedBuffer>();
@@ -170,6 +171,8 @@ protected:
         sent = false;
         std::thread interrupter([&] {
             if (stopErr->WaitFor(when, std::chrono::seconds(30))) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                sentAt = std::chrono::steady_clock::now();
                 kill(getpid(), signal);
                 sent = true;
             }
@@ -193,6 +196,7 @@ protected:
     std::ostringstream err;
     std::unique_ptr<WatchedBuffer> stopErr;
     std::atomic<bool> sent{false};
+    std::chrono::steady_clock::time_point sentAt;
 };
 
 TEST_F(TransferCommands, UploadThenDownloadGivesTheSamePhonebook) {
@@ -230,9 +234,8 @@ TEST_F(TransferCommands, AFailedDownloadLeavesTheOutputAlone) {
     EXPECT_NE(err.str().find("  hint: the device does not exist"), std::string::npos) << err.str();
 }
 
-// A stop signal cancels the download (at once while the terminal is woken, after the current frame once it
-// moves bytes): the command ends with status 1, the link is ended and the port closed, the output is not
-// written.
+// A stop signal cancels the download at once, whatever it is waiting for: the command ends with status 1, the
+// link is ended and the port closed, the output is not written.
 TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
     struct {
         const char* what;
@@ -244,21 +247,29 @@ TEST_F(TransferCommands, AStopSignalCancelsTheDownloadAndFreesThePort) {
         {"SIGTERM mid-transfer", SIGTERM, {.throttle = true}, ProgressSeen},
         {"SIGHUP mid-transfer", SIGHUP, {.throttle = true}, ProgressSeen},
         {"SIGTERM while the terminal is woken", SIGTERM, {.wakeNever = true}, Says("preparing the terminal")},
+        // Flag bytes that never end, after frame 3: the wait for frame 4 ends on the stop.
+        {"Ctrl+C in a flood of flag bytes", SIGINT, {.floodAfterFrame = 3}, Says("(3072 of 120000 bytes)")},
     };
     for (const auto& c : cases) {
         // At the line's own pace the terminal's answers take what they take: the link waits for them as
         // long as it does for the real terminal, so a loaded machine (or a sanitizer) does not make them late.
-        std::optional<ScaledClock> realTime;
-        std::optional<ScopedClock> atLinePace;
-        if (c.options.throttle) {
-            realTime.emplace(1);
-            atLinePace.emplace(*realTime);
+        std::unique_ptr<ScaledClock> realTime;
+        std::unique_ptr<ScopedClock> atLinePace;
+        const bool flood = c.options.floodAfterFrame != 0;
+        if (c.options.throttle || flood) {
+            realTime = std::make_unique<ScaledClock>(1);
+            atLinePace = std::make_unique<ScopedClock>(*realTime);
         }
         StartTerminal(c.options);
-        const int r =
-            RunStoppedWhen(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")}, c.signal, c.when);
+        // In the flood, a moment after it began (100 ms after frame 3), long before the frame's 3 s are up.
+        const int r = RunStoppedWhen(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")}, c.signal,
+                                     c.when, flood ? 400 : 0);
         ASSERT_TRUE(sent) << c.what << ": the moment never came: " << stopErr->Text();
         EXPECT_EQ(r, 1) << c.what;
+        if (flood) {
+            // The link ends at once; the EndFrame then has its 500 ms before the port closes.
+            EXPECT_LT(std::chrono::steady_clock::now() - sentAt, std::chrono::seconds(2)) << c.what;
+        }
         EXPECT_NE(stopErr->Text().find("download cancelled"), std::string::npos) << c.what << ": " << stopErr->Text();
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv"))) << c.what;
         ExpectThePortIsFree(sim->DevicePath(), c.what);
@@ -449,8 +460,8 @@ TEST_F(TransferCommands, DownloadKeepsABackupAndBackupsListsThem) {
     EXPECT_NE(Kept()[0].find("-download.csv"), std::string::npos);
     EXPECT_EQ(out.str(), "downloaded 3 entries to " + dir.file("out.csv") + "\nbackup: " + Kept()[0] + "\n");
 
-    const std::time_t moment = 4102444800; // 2100-01-01 00:00:00 UTC: newer than the download's
-    PhonebookBackups().Keep({{1, "A", "\xB1", "1", "", "", 1}}, PhonebookBackups::Kind::BeforeUpload, moment);
+    const std::time_t moment = 4102444800; // 2100-01-01 00:00:00 UTC
+    PhonebookBackups().Keep(ImageOf({{1, "A", "\xB1", "1", "", "", 1}}), PhonebookBackups::Kind::BeforeUpload, moment);
     ASSERT_EQ(Run(RunBackupsCommand, {}), 0) << err.str();
     const std::vector<std::string> kept = Kept();
     ASSERT_EQ(kept.size(), 2u);
@@ -463,9 +474,113 @@ TEST_F(TransferCommands, DownloadKeepsABackupAndBackupsListsThem) {
     std::string second;
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_EQ(first, kept[0] + "\t" + when + "\tbefore-upload\t1 entry") << "the newest first";
+    // The last kept first, with the terminal's image beside it.
+    const auto image = [](const std::string& csv) { return csv.substr(0, csv.size() - 4) + ".bin"; };
+    EXPECT_EQ(first, kept[0] + "\t" + when + "\tbefore-upload\t1 entry\t" + image(kept[0])) << "the newest first";
     EXPECT_EQ(second.rfind(kept[1] + "\t", 0), 0u) << second;
-    EXPECT_TRUE(second.ends_with("\tdownload\t3 entries")) << second;
+    EXPECT_TRUE(second.ends_with("\tdownload\t3 entries\t" + image(kept[1]))) << second;
+}
+
+// A data frame that comes twice, or an answer that comes twice, is no answer to the next request: the
+// transfer fails in so many words instead of storing a wrong phonebook (a download writes nothing, an upload
+// restarts nothing), and the upload says the terminal may be incomplete.
+TEST_F(TransferCommands, AFrameOrAnAnswerThatComesTwiceFailsTheTransfer) {
+    TerminalHolds(5);
+    StartTerminal({.lateCopy = 40});
+    EXPECT_EQ(Run(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")}), 1);
+    EXPECT_NE(err.str().find("download failed: the exchange with the terminal fell out of step"), std::string::npos)
+        << err.str();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
+    EXPECT_TRUE(Kept().empty()) << "no backup of a wrong phonebook";
+    sim->Stop();
+
+    StartTerminal({.refuseFrame = 118, .lateCopy = 117});
+    WritePhonebook("in.csv");
+    EXPECT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), "--no-backup", dir.file("in.csv")}), 1);
+    EXPECT_NE(err.str().find("upload failed: the exchange with the terminal fell out of step"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("may now be incomplete"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    sim->Stop();
+    const auto session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "!!restart"), 0);
+}
+
+// A refused request is told as a refusal; a refused announcement, or a stop before it, leaves the terminal's
+// phonebook as it was and says so.
+TEST_F(TransferCommands, RefusalsAndStopsBeforeTheAnnouncementSayTheTerminalIsUntouched) {
+    StartTerminal({.refuseFrame = 1});
+    EXPECT_EQ(Run(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("out.csv")}), 1);
+    EXPECT_NE(err.str().find("the terminal refused the request (code 13)"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("did not answer"), std::string::npos) << err.str();
+    sim->Stop();
+
+    WritePhonebook("in.csv");
+    StartTerminal({.refuseCommand = "PUT_FILE"});
+    EXPECT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), "--no-backup", dir.file("in.csv")}), 1);
+    EXPECT_NE(err.str().find("the terminal refused the request"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("nothing was written to the terminal; its phonebook is as it was"), std::string::npos)
+        << err.str();
+    sim->Stop();
+
+    StartTerminal({.wakeDelayMs = 1000});
+    const int r = RunStoppedWhen(RunUploadCommand, {"--port", sim->DevicePath(), "--no-backup", dir.file("in.csv")},
+                                 SIGINT, Says("preparing the terminal"));
+    ASSERT_TRUE(sent) << stopErr->Text();
+    EXPECT_EQ(r, 1);
+    EXPECT_NE(stopErr->Text().find("nothing was written to the terminal; its phonebook is as it was"),
+              std::string::npos)
+        << stopErr->Text();
+    EXPECT_EQ(stopErr->Text().find("incomplete"), std::string::npos) << stopErr->Text();
+}
+
+// The terminal takes the new phonebook only when it restarts: a restart it does not answer is told, with what
+// to do, and the upload stands.
+TEST_F(TransferCommands, ARestartThatIsNotAnsweredIsTold) {
+    StartTerminal({.restartSilent = true});
+    WritePhonebook("in.csv");
+    EXPECT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), "--no-backup", dir.file("in.csv")}), 0) << err.str();
+    EXPECT_NE(err.str().find("the upload succeeded, but the terminal could not be restarted"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("switch it off and on"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "uploaded 3 entries from " + dir.file("in.csv") + "\n");
+}
+
+// A terminal image left with records after the end of its list (an entry without a reading sent as it was):
+// the download says how many and how to read them, --all-records reads them, numbered on after the list, and
+// the backup's image, uploaded, gives the terminal exactly what it held.
+TEST_F(TransferCommands, RecordsAfterTheListAreToldAndReachable) {
+    const std::vector<PhoneEntry> held = {{1, "A", "\xB1", "1", "", "", 1},
+                                          {2, "B", "", "2", "", "", 1},
+                                          {3, "C", "\xB3", "3", "", "", 1},
+                                          {4, "D", "\xB4", "4", "", "", 1}};
+    const DeviceImage image = ImageOf(held);
+    WriteFileBytes(dir.file("pdata.bin"), std::string(image.begin(), image.end()));
+    StartTerminal({});
+    ASSERT_EQ(Run(RunDownloadCommand, {"--port", sim->DevicePath(), dir.file("list.csv")}), 0) << err.str();
+    EXPECT_NE(err.str().find("the terminal's list ends at record 2, which has no reading; 3 records follow after it "
+                             "and are not in the phonebook file (the backup holds them); --all-records reads them "
+                             "too, numbered from 2"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().rfind("downloaded 1 entries", 0), 0u) << out.str();
+    ASSERT_EQ(Run(RunDownloadCommand, {"--port", sim->DevicePath(), "--all-records", dir.file("all.csv")}), 0)
+        << err.str();
+    EXPECT_NE(err.str().find("read too as entries 2 to 4"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().rfind("downloaded 4 entries", 0), 0u) << out.str();
+
+    // The backup's image back to a terminal that holds something else: byte for byte.
+    const std::vector<PhonebookBackups::Backup> backups = PhonebookBackups().List();
+    ASSERT_FALSE(backups.empty());
+    ASSERT_FALSE(backups[0].imagePath.empty());
+    sim->Stop();
+    TerminalHolds(7);
+    StartTerminal({});
+    ASSERT_EQ(Run(RunUploadCommand, {"--port", sim->DevicePath(), "--no-backup", backups[0].imagePath}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), "uploaded 4 entries from " + backups[0].imagePath + "; the terminal will show 1 of them\n");
+    sim->Stop();
+    EXPECT_EQ(sim->Image(), std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
 } // namespace

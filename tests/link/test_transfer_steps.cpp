@@ -329,7 +329,7 @@ TEST_F(TransferSteps, NothingIsWrittenPastTheImage) {
     }
     // 117 * 1024 = 119808: a block of 1024 would end 832 bytes past the image.
     transport->reads = {{DataFrame(true, Bytes(1024, 9))}};
-    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::WrongAnswer);
+    EXPECT_EQ(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::ProtocolFault) << "more blocks than asked for";
     transport->reads = {{DataFrame(false, Bytes(192, 9))}};
     EXPECT_NE(link->ReceiveDataFrame("ACK\r\n", false), LinkResult::LastFrame); // the position went back to 0
 }
@@ -374,8 +374,9 @@ TEST_F(TransferSteps, DownloadFailures) {
     } cases[] = {
         {"a wrong checksum in frame 5", {.corruptFrame = 5}, LinkResult::WrongAnswer},
         {"a wrong checksum in frame 1", {.corruptFrame = 1}, LinkResult::NoAnswer},
-        {"the request refused", {.refuseFrame = 1}, LinkResult::NoAnswer},
-        {"frame 3 refused", {.refuseFrame = 3}, LinkResult::WrongAnswer},
+        // A refusal is a refusal, not a terminal that did not answer.
+        {"the request refused", {.refuseFrame = 1}, LinkResult::RequestRefused},
+        {"frame 3 refused", {.refuseFrame = 3}, LinkResult::RequestRefused},
         {"silent after frame 3", {.stallAfterFrame = 3}, LinkResult::NoAnswer},
         {"silent after the request", {.stallAfterFrame = 1}, LinkResult::NoAnswer},
         {"the line gone after frame 3", {.vanishAfterFrame = 3}, LinkResult::NoAnswer},
@@ -411,9 +412,6 @@ TEST_F(TransferSteps, HoweverThePortSplitsOrJoinsTheAnswersTheTransfersSucceed) 
         {"frame 3 in two bursts a second apart", {.splitFrame = 3, .splitGapMs = 1000}},
         {"frame 117 in two bursts", {.splitFrame = 117}},
         {"frame 118 in two bursts", {.splitFrame = 118}},
-        {"frame 1 twice", {.doubleAnswer = 1}},
-        {"frame 3 twice", {.doubleAnswer = 3}},
-        {"frame 118 twice", {.doubleAnswer = 118}},
         {"frame 3 only a little late", {.lateFrame = 3, .lateMs = 2900}},
     };
     for (const auto& c : cases) {
@@ -449,7 +447,6 @@ TEST_F(TransferSteps, ARefusedLastFrameFailsTheUploadWhateverCameBeforeIt) {
         {"the answer to 117 in two bursts a second apart, 118 refused",
          {.refuseFrame = 118, .splitFrame = 117, .splitGapMs = 1000},
          LinkResult::FrameRefused},
-        {"the answer to 117 twice, 118 refused", {.refuseFrame = 118, .doubleAnswer = 117}, LinkResult::FrameRefused},
         {"every answer in bursts, 118 refused", {.refuseFrame = 118, .bursts = 4}, LinkResult::FrameRefused},
         {"the answer to 118 late", {.lateFrame = 118}, LinkResult::NoAnswer},
     };
@@ -489,7 +486,7 @@ TEST_F(TransferSteps, AFrameNotWholeThreeSecondsAfterItsFirstByteIsNoAnswer) {
     }
 }
 
-TEST_F(TransferSteps, DownloadCancelledAfterTheCurrentFrame) {
+TEST_F(TransferSteps, DownloadCancelledAtOnce) {
     Terminal({});
     PrepareTerminal();
     link->Cancel(); // before the file was asked for: it is not asked for
@@ -505,7 +502,7 @@ TEST_F(TransferSteps, DownloadCancelledAfterTheCurrentFrame) {
         }
     });
     EXPECT_EQ(link->RunDownload(), LinkResult::Cancelled);
-    EXPECT_EQ(transport->writes.size(), 4u); // the request and three ACKs: frame 4 came, then the cancel
+    EXPECT_EQ(transport->writes.size(), 3u); // the request and two ACKs: frame 3 came, then the cancel
 }
 
 TEST_F(TransferSteps, ARefusalEndsTheDownloadWhateverItsMoreFollowsByteSays) {
@@ -521,7 +518,7 @@ TEST_F(TransferSteps, ARefusalEndsTheDownloadWhateverItsMoreFollowsByteSays) {
         auto& term = Terminal(c.options);
         PrepareTerminal();
         link->Image().fill(0xEE);
-        EXPECT_EQ(link->RunDownload(), LinkResult::WrongAnswer) << c.what;
+        EXPECT_EQ(link->RunDownload(), LinkResult::RequestRefused) << c.what;
         // The request and the ACKs for frames 2 and 3: the refusal is not acknowledged as data.
         EXPECT_EQ(transport->writes.size(), 3u) << c.what;
         EXPECT_EQ(std::count(link->Image().begin() + 2048, link->Image().end(), 0), 120000 - 2048) << c.what;
@@ -549,7 +546,8 @@ TEST_F(TransferSteps, UploadSendsTheImageInFrames) {
         EXPECT_EQ(c->bytes.size(), (k < 118 ? 1024u : 192u) + 7) << k;
         EXPECT_EQ(c->bytes[3], k < 118 ? 1 : 0) << k;
     }
-    EXPECT_EQ(clock.NowMs() - start, 2000 + 118 * 20);
+    // The line is watched for a moment after the last answer: nothing more may come.
+    EXPECT_EQ(clock.NowMs() - start, 2000 + 118 * 20 + CTransferLink::kSettleMs);
     // Pause for pause: the announcement after a second, the first frame a second later, each next frame 20 ms
     // after the one before.
     ASSERT_EQ(transport->writeTimes.size(), 119u);
@@ -572,7 +570,8 @@ TEST_F(TransferSteps, UploadAnswers) {
         std::vector<Step> answers; // to the PUT_FILE line and the frames
         int expected;
     } cases[] = {
-        {"the announcement refused", {{Answer("REJ\r\n")}}, LinkResult::NoAnswer},
+        {"the announcement refused", {{Answer("REJ\r\n")}}, LinkResult::RequestRefused},
+        {"the announcement answered with a wrong text", {{Answer("BUSY\r\n")}}, LinkResult::NoAnswer},
         {"the announcement unanswered", {}, LinkResult::NoAnswer},
         {"an answer that is no frame", {{Answer("OK\r\n")}, {B("OK\r\n")}}, LinkResult::NoAnswer},
         {"an empty answer frame", {{Answer("OK\r\n")}, {Answer("")}}, LinkResult::WrongAnswer},
@@ -851,6 +850,188 @@ TEST_F(TransferSteps, DestroyedWhileATransferRunsLeavesNothingBehind) {
     EXPECT_EQ(clock.WaitsRunOut(), 0);
 }
 
+// Frames carry no sequence number: a frame that comes twice, or an answer that comes twice, would pass for
+// the answer to the next request and put the link one answer behind (a download storing a copy as the next
+// block, an upload missing the refusal of its last frame). Each request gets exactly one answer: one more
+// waiting when the next request is due, or after the last frame of an upload, ends the transfer.
+TEST_F(TransferSteps, AnAnswerNoRequestAskedForEndsTheTransfer) {
+    constexpr int kDown = CTransferLink::kDownload;
+    constexpr int kUp = CTransferLink::kUpload;
+    DeviceImage image = RandomImage(5);
+    struct {
+        const char* what;
+        int direction;
+        TermSimOptions options;
+        int expected;
+    } cases[] = {
+        {"download frame 1 twice", kDown, {.doubleAnswer = 1}, LinkResult::ProtocolFault},
+        {"download frame 3 twice", kDown, {.doubleAnswer = 3}, LinkResult::ProtocolFault},
+        {"download frame 1 again 40 ms later", kDown, {.lateCopy = 1}, LinkResult::ProtocolFault},
+        {"download frame 5 again 40 ms later", kDown, {.lateCopy = 5}, LinkResult::ProtocolFault},
+        {"download frame 5 again at once", kDown, {.lateCopy = 5, .lateCopyMs = 1}, LinkResult::ProtocolFault},
+        {"download frame 117 again 40 ms later", kDown, {.lateCopy = 117}, LinkResult::ProtocolFault},
+        // After the last frame nothing more is asked for: the copy changes nothing.
+        {"download frame 118 twice", kDown, {.doubleAnswer = 118}, LinkResult::Success},
+        {"download frame 118 again 40 ms later", kDown, {.lateCopy = 118}, LinkResult::Success},
+        {"the answer to upload frame 3 twice", kUp, {.doubleAnswer = 3}, LinkResult::ProtocolFault},
+        {"the answer to upload frame 5 again 40 ms later", kUp, {.lateCopy = 5}, LinkResult::ProtocolFault},
+        {"the answer to upload frame 118 twice", kUp, {.doubleAnswer = 118}, LinkResult::ProtocolFault},
+        {"the answer to upload frame 118 again 40 ms later", kUp, {.lateCopy = 118}, LinkResult::ProtocolFault},
+        // The copy of the answer to 117 passes for the answer to 118, whose refusal comes behind it.
+        {"the answer to 117 again 40 ms later, 118 refused",
+         kUp,
+         {.refuseFrame = 118, .lateCopy = 117},
+         LinkResult::ProtocolFault},
+        {"the answer to 117 twice, 118 refused",
+         kUp,
+         {.refuseFrame = 118, .doubleAnswer = 117},
+         LinkResult::ProtocolFault},
+    };
+    for (const auto& c : cases) {
+        transport->reads.clear();
+        auto& term = Terminal(c.options, &image);
+        PrepareTerminal();
+        link->Image() = c.direction == kUp ? image : DeviceImage{};
+        const int r = c.direction == kDown ? link->RunDownload() : link->RunUpload();
+        EXPECT_EQ(r, c.expected) << c.what;
+        if (c.direction == kDown && r == LinkResult::Success) {
+            EXPECT_EQ(link->Image(), image) << c.what;
+        }
+        EXPECT_EQ(term.Violations(), std::vector<std::string>{}) << c.what;
+        link->StopLink();
+    }
+}
+
+// A refusal is reported as one, wherever it comes: the request for the file, the announcement of an upload,
+// a data frame, or a line of text where a frame was awaited. A refused announcement leaves the terminal's
+// phonebook as it was; a refused data frame may not.
+TEST_F(TransferSteps, ARefusalIsReportedAsARefusal) {
+    struct {
+        const char* what;
+        int direction;
+        TermSimOptions options;
+        std::vector<Step> answers; // instead of the terminal's, when given
+        int expected;
+        bool begun;
+    } cases[] = {
+        {"GET_FILE refused", CTransferLink::kDownload, {.refuseFrame = 1}, {}, LinkResult::RequestRefused, false},
+        {"GET_FILE answered with an ERROR line",
+         CTransferLink::kDownload,
+         {},
+         {{B("ERROR\r\n")}},
+         LinkResult::RequestRefused,
+         false},
+        {"an ACK answered with an ERROR line",
+         CTransferLink::kDownload,
+         {},
+         {{Concat(Answer("OK\r\n"), DataFrame(true, Bytes(1024, 1)))}, {B("\r\nERROR\r\n")}},
+         LinkResult::RequestRefused,
+         false},
+        {"a line merely mentioning an error is no refusal",
+         CTransferLink::kDownload,
+         {},
+         {{B("NO ERROR HERE\r\n")}},
+         LinkResult::NoAnswer,
+         false},
+        {"PUT_FILE refused",
+         CTransferLink::kUpload,
+         {.refuseCommand = "PUT_FILE"},
+         {},
+         LinkResult::RequestRefused,
+         false},
+        {"upload frame 3 refused", CTransferLink::kUpload, {.refuseFrame = 3}, {}, LinkResult::FrameRefused, true},
+    };
+    for (const auto& c : cases) {
+        transport->reads.clear();
+        Terminal(c.options);
+        PrepareTerminal();
+        if (!c.answers.empty()) {
+            transport->peer = nullptr;
+            transport->reads.assign(c.answers.begin(), c.answers.end());
+        }
+        const int r = c.direction == CTransferLink::kDownload ? link->RunDownload() : link->RunUpload();
+        EXPECT_EQ(r, c.expected) << c.what;
+        EXPECT_EQ(link->UploadBegun(), c.begun) << c.what;
+        link->StopLink();
+    }
+}
+
+// A line of flag bytes alone begins no frame: the wait for an answer ends at its time as for a silent
+// terminal, however long the flags go on.
+TEST_F(TransferSteps, AFloodOfFlagBytesIsNoAnswer) {
+    for (int direction : {CTransferLink::kDownload, CTransferLink::kUpload}) {
+        transport->reads.clear();
+        Terminal({.floodAfterFrame = 3});
+        const std::int64_t floodEnds = clock.NowMs() + 600000; // ten minutes of flags, then silence
+        transport->flooding = [&] { return terminal->Flooding() && clock.NowMs() < floodEnds; };
+        PrepareTerminal();
+        std::int64_t requested = 0;
+        transport->onWrite = [&](const Bytes&) { requested = clock.NowMs(); };
+        const int r = direction == CTransferLink::kDownload ? link->RunDownload() : link->RunUpload();
+        EXPECT_EQ(r, LinkResult::NoAnswer) << direction;
+        EXPECT_LE(clock.NowMs() - requested, CTransferLink::kAnswerTimeoutMs + 20 + 1) << direction;
+        link->StopLink();
+        transport->onWrite = nullptr;
+    }
+}
+
+// A cancel, or a stop, ends the wait for a frame at once while flag bytes keep coming, also once data moves:
+// the transfer ends as cancelled.
+TEST_F(TransferSteps, ACancelDuringAFloodOfFlagBytesEndsTheWaitAtOnce) {
+    for (int direction : {CTransferLink::kDownload, CTransferLink::kUpload}) {
+        transport->reads.clear();
+        Terminal({.floodAfterFrame = 3});
+        const std::int64_t floodEnds = clock.NowMs() + 600000;
+        transport->flooding = [&] { return terminal->Flooding() && clock.NowMs() < floodEnds; };
+        PrepareTerminal();
+        std::int64_t floodBegan = 0;
+        std::int64_t cancelledAt = 0;
+        transport->onFlood = [&] {
+            if (floodBegan == 0) {
+                floodBegan = clock.NowMs();
+            } else if (cancelledAt == 0 && clock.NowMs() - floodBegan >= 1000) {
+                cancelledAt = clock.NowMs(); // as the user presses 中断 a second into the flood
+                link->Cancel();
+            }
+        };
+        const int r = direction == CTransferLink::kDownload ? link->RunDownload() : link->RunUpload();
+        EXPECT_EQ(r, LinkResult::Cancelled) << direction;
+        ASSERT_NE(cancelledAt, 0) << direction;
+        EXPECT_LT(clock.NowMs() - cancelledAt, 500) << direction;
+        EXPECT_EQ(link->UploadBegun(), direction == CTransferLink::kUpload) << direction;
+        link->StopLink();
+        transport->onFlood = nullptr;
+    }
+
+    // StopLink from the owner's thread while the worker waits in the flood.
+    Terminal({.floodAfterFrame = 3});
+    const std::int64_t floodEnds = clock.NowMs() + 600000;
+    transport->flooding = [&] { return terminal->Flooding() && clock.NowMs() < floodEnds; };
+    platform::Event flooding(platform::Event::Mode::Manual);
+    std::int64_t stoppedAt = 0;
+    transport->onFlood = [&] {
+        if (stoppedAt == 0) {
+            flooding.Set();
+            transport->stopSignal->Wait(-1); // the flags go on until the owner gets round to the stop
+            stoppedAt = clock.NowMs();
+        }
+    };
+    std::atomic<std::int64_t> endedAt{0};
+    std::atomic<int> endValue{-1};
+    link->SetReportCallback([&](int code, int value) {
+        if (code != CTransferLink::kProgress) {
+            endedAt = clock.NowMs();
+            endValue = value;
+        }
+    });
+    ASSERT_EQ(link->StartTransfer(CTransferLink::kDownload), 0);
+    ASSERT_TRUE(flooding.Wait(-1));
+    link->StopLink();
+    EXPECT_EQ(endValue, LinkResult::Cancelled);
+    EXPECT_LT(endedAt - stoppedAt, 500) << "the wait went on after the stop";
+    EXPECT_EQ(transport->writes.back(), kEndFrame);
+}
+
 TEST_F(TransferSteps, RestartTerminal) {
     MockClock& c = clock;
     struct {
@@ -860,18 +1041,28 @@ TEST_F(TransferSteps, RestartTerminal) {
         std::vector<Step> answers;
         std::vector<Bytes> writes;
         int closes;
+        bool restarted;
     } cases[] = {
-        {"obeyed", 9, 0, {{B("OK\r\n")}, {B("!!restart\r\n")}}, {B("AT\r"), B("!!restart\r")}, 1},
-        {"AT unanswered", 9, 0, {}, {B("AT\r")}, 1},
-        {"not found", 10, 0, {}, {}, 0},
-        {"settings refused", 9, 32770, {}, {}, 1},
+        {"obeyed", 9, 0, {{B("OK\r\n")}, {B("!!restart\r\n")}}, {B("AT\r"), B("!!restart\r")}, 1, true},
+        {"obeyed, the answer in pieces",
+         9,
+         0,
+         {{B("OK\r\n")}, {B("!!res")}, {B("tart\r\n")}},
+         {B("AT\r"), B("!!restart\r")},
+         1,
+         true},
+        {"the restart unanswered", 9, 0, {{B("OK\r\n")}}, {B("AT\r"), B("!!restart\r")}, 1, false},
+        {"the restart refused", 9, 0, {{B("OK\r\n")}, {B("ERROR\r\n")}}, {B("AT\r"), B("!!restart\r")}, 1, false},
+        {"AT unanswered", 9, 0, {}, {B("AT\r")}, 1, false},
+        {"not found", 10, 0, {}, {}, 0, false},
+        {"settings refused", 9, 32770, {}, {}, 1, false},
     };
     for (const auto& k : cases) {
         ScriptedTransport channel(c);
         channel.findResult = k.find;
         channel.openResult = k.open;
         channel.reads.assign(k.answers.begin(), k.answers.end());
-        CTransferLink::RestartTerminal(channel);
+        EXPECT_EQ(CTransferLink::RestartTerminal(channel), k.restarted) << k.what;
         EXPECT_EQ(channel.writes, k.writes) << k.what;
         EXPECT_EQ(channel.closeCalls, k.closes) << k.what;
     }

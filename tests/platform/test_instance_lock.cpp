@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,9 +68,9 @@ TEST(InstanceLock, AnotherProcessIsRefusedAndAKilledHolderLeavesNothing) {
     close(ready[1]);
 }
 
-// A second start reaches the holder through the lock's socket: it listens under the lock's name, and a
+// A second start reaches the holder through the lock's socket: it listens at the lock's socket path, and a
 // duplicate of it accepts the connection; both ends see a process of the same user.
-TEST(InstanceLock, TheHolderIsReachedUnderTheLocksName) {
+TEST(InstanceLock, TheHolderIsReachedAtTheLocksSocket) {
     const std::string name = TestName("e");
     platform::InstanceLock lock(name);
     ASSERT_TRUE(lock.Acquired());
@@ -78,10 +79,11 @@ TEST(InstanceLock, TheHolderIsReachedUnderTheLocksName) {
 
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const std::string path = platform::InstanceLock::SocketPath(name);
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.data(), path.size());
     const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), size), 0);
+    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     ASSERT_GE(accepted, 0);
     EXPECT_TRUE(platform::PeerIsThisUser(accepted));
@@ -91,6 +93,48 @@ TEST(InstanceLock, TheHolderIsReachedUnderTheLocksName) {
     close(client);
     close(listener);
     EXPECT_FALSE(platform::InstanceLock(name).Acquired()) << "the lock stays with its holder";
+}
+
+// The lock is one per user: it lives in the user's private folder (0700), so another user's program, running
+// at the same time on a second seat or in a switched session, neither holds it nor can take it. A name held
+// elsewhere on the computer, as any local user could hold one, stops nobody.
+TEST(InstanceLock, EachUserHasALockOfTheirOwn) {
+    const std::string name = TestName("f");
+    // Someone holds the name as a machine-wide name (the abstract socket namespace is open to every user).
+    const int squatter = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    ASSERT_EQ(bind(squatter, reinterpret_cast<const sockaddr*>(&address),
+                   static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+              0);
+    platform::InstanceLock mine(name);
+    EXPECT_TRUE(mine.Acquired()) << "a name held elsewhere does not stop this user's program";
+    close(squatter);
+
+    // In the user's own folder, which nobody else may enter.
+    const std::string path = platform::InstanceLock::SocketPath(name);
+    const std::string folder = path.substr(0, path.rfind('/'));
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    // Another user's start (only root can be one here): a lock of its own, while this one is held.
+    if (geteuid() == 0) {
+        pid_t other = fork();
+        if (other == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) {
+                _exit(2);
+            }
+            platform::InstanceLock theirs(name);
+            _exit(theirs.Acquired() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(other, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user's program must start too";
+    }
+    EXPECT_TRUE(mine.Acquired());
 }
 
 } // namespace

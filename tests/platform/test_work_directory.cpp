@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,18 +82,54 @@ TEST(EnsurePrivateDirectoryTree, MakesTheMissingFoldersPrivate) {
         return st.st_mode & 07777;
     };
     chmod(dir.path().c_str(), 0755);
-    ASSERT_TRUE(platform::EnsurePrivateDirectoryTree(dir.file("share/app/backups")));
+    ASSERT_TRUE(platform::MakePrivateDirectoryTree(dir.file("share/app/backups")).Ok());
     EXPECT_EQ(mode(dir.path()), 0755u);
     EXPECT_EQ(mode(dir.file("share")), 0700u);
     EXPECT_EQ(mode(dir.file("share/app")), 0700u);
     EXPECT_EQ(mode(dir.file("share/app/backups")), 0700u);
     chmod(dir.file("share/app/backups").c_str(), 0755);
-    ASSERT_TRUE(platform::EnsurePrivateDirectoryTree(dir.file("share/app/backups/")));
+    ASSERT_TRUE(platform::MakePrivateDirectoryTree(dir.file("share/app/backups/")).Ok());
     EXPECT_EQ(mode(dir.file("share/app/backups")), 0700u);
+}
 
+// A folder that cannot be used says why, in words that name what is wrong with it (not "File exists" for
+// another user's folder, nor "Not a directory" for a symbolic link).
+TEST(MakePrivateDirectoryTree, SaysWhatIsWrongWithTheFolder) {
+    using Kind = platform::DirectoryTrouble::Kind;
+    TempDir dir;
     WriteFileBytes(dir.file("file"), "x");
-    EXPECT_FALSE(platform::EnsurePrivateDirectoryTree(dir.file("file/backups"))) << "a file on the way";
-    EXPECT_FALSE(platform::EnsurePrivateDirectoryTree("relative/backups"));
+    std::filesystem::create_directory(dir.file("real"));
+    std::filesystem::create_directory_symlink(dir.file("real"), dir.file("link"));
+    struct {
+        std::string path;
+        Kind kind;
+        std::string troublePath;
+        const char* words;
+    } cases[] = {
+        {dir.file("file/backups"), Kind::NotCreated, dir.file("file/backups"), "cannot create the folder"},
+        {dir.file("file/a/backups"), Kind::NotCreated, dir.file("file/a"), "Not a directory"},
+        {dir.file("file"), Kind::NotADirectory, dir.file("file"), "is not a folder"},
+        {dir.file("link"), Kind::SymbolicLink, dir.file("link"), "is a symbolic link"},
+        {"relative/backups", Kind::NotAbsolute, "relative/backups", "absolute"},
+    };
+    for (const auto& c : cases) {
+        const platform::DirectoryTrouble trouble = platform::MakePrivateDirectoryTree(c.path);
+        EXPECT_EQ(trouble.kind, c.kind) << c.path;
+        EXPECT_EQ(trouble.path, c.troublePath) << c.path;
+        EXPECT_NE(trouble.Describe().find(c.words), std::string::npos) << trouble.Describe();
+        EXPECT_NE(trouble.Describe().find(c.troublePath), std::string::npos) << trouble.Describe();
+    }
+
+    // Another user's folder (only root can make one here).
+    if (geteuid() == 0) {
+        std::filesystem::create_directory(dir.file("theirs"));
+        ASSERT_EQ(chown(dir.file("theirs").c_str(), 65534, 65534), 0);
+        const platform::DirectoryTrouble trouble = platform::MakePrivateDirectoryTree(dir.file("theirs"));
+        EXPECT_EQ(trouble.kind, Kind::OtherOwner);
+        EXPECT_EQ(trouble.owner, 65534u);
+        EXPECT_NE(trouble.Describe().find("belongs to another user (user id 65534)"), std::string::npos)
+            << trouble.Describe();
+    }
 }
 
 } // namespace

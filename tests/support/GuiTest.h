@@ -5,8 +5,11 @@
 #include "desktop/ClipboardService.h"
 #include "desktop/MessageService.h"
 
+#include <QEventLoop>
 #include <QMimeData>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,20 @@ protected:
         return ids;
     }
     static const MessageService::Shown& LastMessage() { return MessageService::ShownMessages().back(); }
+    // Turns the event loop while the window stays visible, as a modal dialog's loop would (a transfer's
+    // progress dialog until the transfer ends); a window that never closes ends the loop after limitMs.
+    static void RunWhileVisible(const QWidget& window, int limitMs = 120000) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!window.isVisible()) {
+                loop.quit();
+            }
+        });
+        poll.start(5);
+        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     // Puts plain text on the tests' clipboard, as another program would.
     static void OfferClipboardText(const QString& text) {
         auto data = std::make_unique<QMimeData>();

@@ -208,6 +208,44 @@ TEST_F(Terminal, AFrameCanComeLateOrInTwoBursts) {
     EXPECT_EQ(answer[0].bytes.size() + answer[1].bytes.size(), Answer("OK\r\n").size());
 }
 
+// A frame, or an answer, can come a second time a little after the first: the copy is the frame alone,
+// without the answer that goes before the first data frame.
+TEST_F(Terminal, AFrameOrAnAnswerCanComeAgain) {
+    for (int k : {1, 2}) {
+        auto& t = Make({.lateCopy = k, .lateCopyMs = 70});
+        Prepare(t);
+        auto first = t.Feed(Framed("GET_FILE<?pdata.bin>\r\n"));
+        auto second = t.Feed(Framed("ACK\r\n"));
+        auto& copied = k == 1 ? first : second;
+        ASSERT_EQ(copied.size(), 2u) << k;
+        EXPECT_EQ(copied[1].bytes, TerminalProtocol::Frame(true, Bytes(1024, 0))) << k;
+        EXPECT_EQ(copied[1].delayMs, 70) << k;
+        EXPECT_EQ((k == 1 ? second : first).size(), 1u) << k;
+    }
+    auto& u = Make({.lateCopy = 1});
+    Prepare(u);
+    Feed(u, Framed("PUT_FILE<?pdata.bin,120000,>\r\n"));
+    auto answers = u.Feed(TerminalProtocol::Frame(true, Bytes(1024, 0)));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1].bytes, Answer("OK\r\n"));
+    EXPECT_EQ(answers[1].delayMs, TermSimOptions{}.lateCopyMs);
+}
+
+// After frame k the terminal floods the line with flag bytes (whoever plays the line sends them) and answers
+// nothing more until the next EndFrame.
+TEST_F(Terminal, FloodsAfterAFrameUntilTheEndFrame) {
+    auto& t = Make({.floodAfterFrame = 2});
+    Prepare(t);
+    Feed(t, Framed("GET_FILE<?pdata.bin>\r\n"));
+    EXPECT_FALSE(t.Flooding());
+    EXPECT_FALSE(Feed(t, Framed("ACK\r\n")).empty()) << "frame 2 itself still comes";
+    EXPECT_TRUE(t.Flooding());
+    EXPECT_TRUE(Feed(t, Framed("ACK\r\n")).empty());
+    Feed(t, kEndFrame);
+    EXPECT_FALSE(t.Flooding());
+    EXPECT_EQ(Feed(t, Text("AT\r")), Text("OK\r\n"));
+}
+
 TEST_F(Terminal, TheRestartsWakeUpCanGoUnanswered) {
     auto& t = Make({.restartSilent = true});
     Prepare(t);
@@ -251,6 +289,9 @@ TEST(TermSimArgs, EveryOptionParsesAndIsInTheHelp) {
         {{"--late-by", "3500"}, [](const TermSimOptions& o) { return o.lateMs == 3500; }},
         {{"--stall-after", "6"}, [](const TermSimOptions& o) { return o.stallAfterFrame == 6; }},
         {{"--vanish-after", "7"}, [](const TermSimOptions& o) { return o.vanishAfterFrame == 7; }},
+        {{"--late-copy", "5"}, [](const TermSimOptions& o) { return o.lateCopy == 5; }},
+        {{"--late-copy-by", "120"}, [](const TermSimOptions& o) { return o.lateCopyMs == 120; }},
+        {{"--flood-after", "8"}, [](const TermSimOptions& o) { return o.floodAfterFrame == 8; }},
         {{"--restart-silent"}, [](const TermSimOptions& o) { return o.restartSilent; }},
         {{"--throttle"}, [](const TermSimOptions& o) { return o.throttle; }},
         {{"--log"}, [](const TermSimOptions& o) { return o.log; }},

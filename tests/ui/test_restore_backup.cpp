@@ -2,8 +2,10 @@
 // folder button.
 #include "FrameTest.h"
 
+#include "support/ImageOf.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/TestClocks.h"
 
 #include "app/CChildFrame.h"
 #include "data/entry/KanaRows.h"
@@ -12,6 +14,7 @@
 #include "desktop/FileDialogService.h"
 #include "document/CUtilityDoc.h"
 #include "res/ResourceIds.h"
+#include "termsim/TermSim.h"
 #include "ui/CRestoreBackupDialog.h"
 
 #include <QAction>
@@ -64,9 +67,9 @@ protected:
 TEST_F(RestoreTest, OpensTheChosenBackupAsANewUnnamedPhonebook) {
     const std::vector<PhoneEntry> older = {Entry(1, "Aoki"), Entry(2, "Baba"), Entry(3, "Chiba"), Entry(4, "Doi")};
     const std::vector<PhoneEntry> newer = {Entry(1, "Endo")};
-    const PhonebookBackups::Kept first = PhonebookBackups().Keep(older, Kind::Download, kMoment);
+    const PhonebookBackups::Kept first = PhonebookBackups().Keep(ImageOf(older), Kind::Download, kMoment);
     ASSERT_TRUE(first.Ok()) << first.error;
-    ASSERT_TRUE(PhonebookBackups().Keep(newer, Kind::BeforeUpload, kMoment + 90).Ok());
+    ASSERT_TRUE(PhonebookBackups().Keep(ImageOf(newer), Kind::BeforeUpload, kMoment + 90).Ok());
     const std::string backupBytes = ReadFileBytes(first.path);
 
     // The item sits in 通信, after the transfers.
@@ -99,8 +102,12 @@ TEST_F(RestoreTest, OpensTheChosenBackupAsANewUnnamedPhonebook) {
         list->setCurrentItem(list->topLevelItem(1));
         dialog.findChild<QPushButton*>(QStringLiteral("openButton"))->click();
     });
+    MessageService::QueueAnswer(MessageService::Answer::No); // open it, rather than upload its image
     frame.ExecuteCommand(Cmd::RestoreBackup);
     ASSERT_TRUE(looked);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::RestoreCaption, Ids::RestoreImageText}}));
+    EXPECT_EQ(LastMessage().buttons, MessageService::Buttons::YesNoCancel);
+    EXPECT_EQ(LastMessage().defaultButton, MessageService::Answer::No);
 
     ASSERT_EQ(manager.Documents().size(), 2u);
     CUtilityDoc* restored = manager.Documents().back();
@@ -137,7 +144,7 @@ TEST_F(RestoreTest, WithoutBackupsNothingOpens) {
 
 // フォルダを開く hands the folder to the desktop; when nothing can show it, a message says so.
 TEST_F(RestoreTest, TheFolderButtonShowsTheFolder) {
-    ASSERT_TRUE(PhonebookBackups().Keep({Entry(1, "A")}, Kind::Download, kMoment).Ok());
+    ASSERT_TRUE(PhonebookBackups().Keep(ImageOf({Entry(1, "A")}), Kind::Download, kMoment).Ok());
     for (bool opens : {true, false}) {
         MessageService::ClearShown();
         QList<QUrl> asked;
@@ -160,6 +167,45 @@ TEST_F(RestoreTest, TheFolderButtonShowsTheFolder) {
         }
         EXPECT_EQ(manager.Documents().size(), 1u) << "nothing opened";
     }
+}
+
+// A backup keeps the terminal's image beside it: はい uploads that image exactly as it is (after the upload's
+// confirmation and its own backup), from a new phonebook that shows the backup; キャンセル does nothing.
+TEST_F(RestoreTest, ABackupsImageIsUploadedAsItIs) {
+    ScaledClock fast(3); // the link's pauses and time-outs; the line keeps its pace
+    ScopedClock scopedClock(fast);
+    // What the terminal once held: an entry without a reading, sent as it was, and one after it.
+    const DeviceImage held = ImageOf({Entry(1, "Aoki"), PhoneEntry{2, "Baba", "", "1", "", "", 1}, Entry(3, "Chiba")});
+    ASSERT_TRUE(PhonebookBackups().Keep(held, Kind::BeforeUpload, kMoment).Ok());
+    const DeviceImage now = ImageOf({Entry(1, "Endo")});
+    TermSimOptions options;
+    options.imagePath = dir.file("pdata.bin");
+    WriteFileBytes(options.imagePath, std::string(now.begin(), now.end()));
+    TermSim sim(options);
+    std::string error;
+    ASSERT_TRUE(sim.Start(error)) << error;
+    manager.SetPortPath(QString::fromStdString(sim.DevicePath()));
+
+    auto choose = [this] {
+        WithDialog([](CRestoreBackupDialog& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("openButton"))->click();
+        });
+    };
+    choose();
+    MessageService::QueueAnswer(MessageService::Answer::Cancel);
+    frame.ExecuteCommand(Cmd::RestoreBackup);
+    EXPECT_EQ(manager.Documents().size(), 1u) << "nothing opened";
+
+    choose();
+    MessageService::QueueAnswer(MessageService::Answer::Yes);       // upload the image
+    MessageService::QueueAnswer(MessageService::Answer::Ok, false); // the upload's confirmation, without a backup
+    DialogService::QueueHandler([](QDialog& progress) { RunWhileVisible(progress); }); // until the upload ends
+    frame.ExecuteCommand(Cmd::RestoreBackup);
+    EXPECT_EQ(Messages().back(), std::make_pair(Ids::UploadDoneCaption, Ids::UploadDoneText));
+    ASSERT_EQ(manager.Documents().size(), 2u);
+    EXPECT_EQ(Entries(*manager.Documents().back()).size(), 3u) << "the phonebook shows the backup";
+    sim.Stop();
+    EXPECT_EQ(sim.Image(), std::vector<std::uint8_t>(held.begin(), held.end())) << "byte for byte";
 }
 
 } // namespace

@@ -70,6 +70,37 @@ Names WholeSession(bool download) {
     return s;
 }
 
+// Holds back the end of a transfer on its way to the view, as a busy event queue would: the time between a
+// cancel (the progress dialog closes at once) and the end being handled. Release posts it again.
+class HeldEnd : public QObject {
+public:
+    explicit HeldEnd(QObject& view) : QObject(&view), view_(view) { view.installEventFilter(this); }
+    void Release() {
+        view_.removeEventFilter(this);
+        for (auto [code, value] : held_) {
+            QCoreApplication::postEvent(&view_, new TransferEvent(code, value));
+        }
+        held_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != TransferEvent::EventType()) {
+            return false;
+        }
+        const auto* report = static_cast<TransferEvent*>(event);
+        if (report->Code() == CTransferLink::kProgress) {
+            return false;
+        }
+        held_.emplace_back(report->Code(), report->Value());
+        return true;
+    }
+
+private:
+    QObject& view_;
+    std::vector<std::pair<int, int>> held_;
+};
+
 class TransferTest : public GuiTest {
 protected:
     void SetUp() override {
@@ -249,16 +280,7 @@ TEST_F(TransferTest, TheNoticeStaysUpUntilTheProgressDialogShows) {
     bool noticeWithProgress = false;
     DialogService::QueueHandler([&](QDialog& dialog) {
         noticeWithProgress = Transfer().PreparingNotice().isVisible();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!dialog.isVisible()) {
-                loop.quit();
-            }
-        });
-        poll.start(5);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
+        RunWhileVisible(dialog);
     });
     view->OnCommand(Cmd::Download);
     Transfer().PreparingNotice().removeEventFilter(&watch);
@@ -334,8 +356,11 @@ TEST_F(TransferTest, CancellingAnUploadBeforeItsAnnouncementAnnouncesNothing) {
     QueueProgress(0); // 中断 as soon as the dialog shows, in the pause before the announcement
     view->OnCommand(Cmd::Upload);
     WaitUntilIdle();
+    // Nothing was announced: the terminal's phonebook was not touched, and the message says so.
     EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
-                                {Ids::UploadCancelledCaption, Ids::UploadIncompleteText}}));
+                                {Ids::UploadCancelledCaption, Ids::UploadUntouchedText}}));
+    EXPECT_TRUE(LastMessage().text.startsWith(StringTable::Text(Ids::UploadCancelledText)));
+    EXPECT_EQ(LastMessage().buttons, MessageService::Buttons::Ok) << "no backup to offer";
     EXPECT_EQ(sim->Session(), (Names{"AT", "AT*S", "FT_START", "DEL", "END"}));
     ExpectPortFree();
     ExpectNoLinkThread();
@@ -500,14 +525,11 @@ TEST_F(TransferTest, APortThatCannotBeUsedIsNamedInTheMessagesDetail) {
 }
 
 TEST_F(TransferTest, BetweenACancelAndItsEndNoSecondTransferStartsAndClosingReportsTheEnd) {
-    // The answer to the frame after the cancel comes late: the end is not reported before the test acts.
-    TermSimOptions late;
-    late.lateFrame = 12;
-    late.lateMs = 5000;
-    Start(late, {Entry(1, "\xB1")});
+    Start({}, {Entry(1, "\xB1")});
+    HeldEnd held(*view); // the end is not handled before the test acts
     QueueProgress(10 * 1024);
     view->OnCommand(Cmd::Download);
-    ASSERT_FALSE(Transfer().Idle()) << "the worker still waits for its frame";
+    ASSERT_FALSE(Transfer().Idle()) << "the end has not been handled";
     bool enabled = true;
     bool checked = false;
     view->CommandState(Cmd::Download, enabled, checked);
@@ -527,6 +549,7 @@ TEST_F(TransferTest, BetweenACancelAndItsEndNoSecondTransferStartsAndClosingRepo
     EXPECT_TRUE(Messages().empty());
 
     // Closing the phonebook ends the transfer first and reports it, once.
+    held.Release();
     Transfer().FinishBeforeClose();
     EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadCancelledCaption, Ids::DownloadCancelledText}}));
     EXPECT_TRUE(Transfer().Idle());
@@ -566,10 +589,8 @@ TEST_F(TransferTest, AnEndReportedBeforeTheStartReturnedIsHandled) {
 }
 
 TEST_F(TransferTest, AViewClosedDuringATransferLeavesNoThreadAndThePortClosed) {
-    TermSimOptions late;
-    late.lateFrame = 8;
-    late.lateMs = 5000;
-    Start(late, {Entry(1, "\xB1")});
+    Start({}, {Entry(1, "\xB1")});
+    new HeldEnd(*view); // goes with the view
     QueueProgress(4 * 1024);
     view->OnCommand(Cmd::Download);
     ASSERT_FALSE(Transfer().Idle());
@@ -711,7 +732,10 @@ TEST_F(TransferTest, ACancelledUploadOffersTheBackupTakenBeforeIt) {
     Start({}, {Entry(1, "\xB1", "A"), Entry(2, "\xB2", "B")});
     document->Store().AddEntry(Entry(4, "\xB6"));
     QStringList opened;
-    QObject::connect(view.get(), &CUtilityView::backupOpenRequested, [&](const QString& path) { opened << path; });
+    QObject::connect(view.get(), &CUtilityView::backupOpenRequested, [&](const QString& path, bool uploadImage) {
+        opened << path;
+        EXPECT_FALSE(uploadImage);
+    });
     MessageService::QueueAnswer(Answer::Ok);
     MessageService::QueueAnswer(Answer::Yes); // open the backup
     QueueProgress();
@@ -733,6 +757,116 @@ TEST_F(TransferTest, ACancelledUploadOffersTheBackupTakenBeforeIt) {
     EXPECT_EQ(session.back(), "END");
     ExpectPortFree();
     ExpectNoLinkThread();
+}
+
+// A data frame that comes twice would be taken for the next block, and a second OK for the answer to the next
+// frame: the transfer fails, says the exchange was out of step, and changes nothing here (no list loaded, no
+// backup of a wrong phonebook, no restart).
+TEST_F(TransferTest, AFrameOrAnAnswerThatComesTwiceFailsTheTransfer) {
+    TermSimOptions copied;
+    copied.lateCopy = 20;
+    Start(copied, {Entry(1, "\xB1", "A"), Entry(2, "\xB2", "B")});
+    document->Store().AddEntry(Entry(9, "\xB6", "mine"));
+    QueueProgress();
+    view->OnCommand(Cmd::Download);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadFailedCaption, Ids::ProtocolFaultDownloadText}}));
+    EXPECT_EQ(LastMessage().icon, Icon::Error);
+    EXPECT_EQ(Entries(*document), (std::vector<PhoneEntry>{Entry(9, "\xB6", "mine")}));
+    EXPECT_TRUE(Kept().empty());
+    view.reset();
+    document.reset();
+    sim->Stop();
+
+    MessageService::ClearShown();
+    TermSimOptions secondOk;
+    secondOk.refuseFrame = 118;
+    secondOk.lateCopy = 117;
+    Start(secondOk);
+    document->Store().AddEntry(Entry(1, "\xB1"));
+    MessageService::QueueAnswer(Answer::Ok, false); // without the backup
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::UploadFailedCaption, Ids::UploadIncompleteText}}));
+    EXPECT_TRUE(LastMessage().text.startsWith(StringTable::Text(Ids::ProtocolFaultUploadText)))
+        << LastMessage().text.toStdString();
+    EXPECT_EQ(sim->Session(), WholeSession(false)) << "no restart";
+    ExpectPortFree();
+    ExpectNoLinkThread();
+}
+
+// A refusal is told as a refusal, not as a terminal that did not answer; a refused announcement leaves the
+// terminal's phonebook as it was.
+TEST_F(TransferTest, ARefusalIsToldAsARefusal) {
+    TermSimOptions refusedDownload;
+    refusedDownload.refuseFrame = 1;
+    Start(refusedDownload, {Entry(1, "\xB1")});
+    QueueProgress();
+    view->OnCommand(Cmd::Download);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadFailedCaption, Ids::DownloadRefusedText}}));
+    view.reset();
+    document.reset();
+    sim->Stop();
+
+    MessageService::ClearShown();
+    TermSimOptions refusedUpload;
+    refusedUpload.refuseCommand = "PUT_FILE";
+    Start(refusedUpload);
+    document->Store().AddEntry(Entry(1, "\xB1"));
+    MessageService::QueueAnswer(Answer::Ok, false);
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+    WaitUntilIdle();
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::UploadFailedCaption, Ids::UploadUntouchedText}}));
+    EXPECT_TRUE(LastMessage().text.startsWith(StringTable::Text(Ids::UploadRefusedText)));
+}
+
+// The terminal takes the new phonebook only when it restarts: a restart that gets no answer is told, with
+// what to do.
+TEST_F(TransferTest, ARestartThatIsNotAnsweredIsTold) {
+    TermSimOptions silent;
+    silent.restartSilent = true;
+    Start(silent);
+    document->Store().AddEntry(Entry(1, "\xB1"));
+    MessageService::QueueAnswer(Answer::Ok, false);
+    QueueProgress();
+    view->OnCommand(Cmd::Upload);
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::UploadDoneCaption, Ids::UploadDoneText},
+                                {Ids::RestartFailedCaption, Ids::RestartFailedText}}));
+    EXPECT_EQ(LastMessage().icon, Icon::Warning);
+    ExpectPortFree();
+}
+
+// Records after the end of the terminal's list (an entry without a reading sent as it was, and the entries
+// after it) are offered with the download's success: はい reads them too, numbered on after the list.
+TEST_F(TransferTest, RecordsAfterTheEndOfTheListAreOffered) {
+    const std::vector<PhoneEntry> held = {Entry(1, "\xB1", "A"), Entry(2, "", "B"), Entry(3, "\xB3", "C"),
+                                          Entry(4, "\xB4", "D")};
+    for (Answer answer : {Answer::Yes, Answer::No}) {
+        MessageService::ClearShown();
+        Start({}, held);
+        MessageService::QueueAnswer(answer);
+        QueueProgress();
+        view->OnCommand(Cmd::Download);
+        EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadDoneCaption, Ids::RecordsAfterListText}}));
+        EXPECT_EQ(LastMessage().buttons, MessageService::Buttons::YesNo);
+        EXPECT_EQ(LastMessage().defaultButton, Answer::Yes);
+        EXPECT_TRUE(LastMessage().text.contains(QString::fromUtf8("読みのない 2 件目のデータの手前で終わっています")))
+            << LastMessage().text.toStdString();
+        EXPECT_TRUE(LastMessage().text.contains(QString::fromUtf8("その後ろにも 3 件のデータがあります")));
+        EXPECT_EQ(Entries(*document).size(), answer == Answer::Yes ? 4u : 1u);
+        EXPECT_TRUE(document->IsModified());
+        view.reset();
+        document.reset();
+        sim->Stop();
+    }
+    // The backups hold every record, and the terminal's image beside them.
+    const auto kept = Kept();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(PhonebookBackups::Read(kept[0].path).entries, 4u);
+    EXPECT_EQ(ReadFileBytes(kept[0].imagePath), ReadFileBytes(dir.file("pdata.bin")));
 }
 
 // The check box keeps what the user last chose, in the program's settings (here the test's own folder).

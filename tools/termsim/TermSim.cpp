@@ -17,6 +17,10 @@ namespace {
 constexpr auto kByteTime = std::chrono::nanoseconds(1'000'000'000LL * 10 / 115200);
 // Paced in small pieces, so that a frame never pauses as long as the program's read interval.
 constexpr std::size_t kPiece = 64;
+// A flood of flag bytes goes a piece at a time, this often: a steady stream that never falls quiet. It
+// begins a moment after the last reply, so that the reply reaches the program as a burst of its own.
+constexpr int kFloodIntervalMs = 2;
+constexpr auto kFloodDelay = std::chrono::milliseconds(100);
 
 bool MakeRaw(int fd, bool hardwareFlow) {
     termios t{};
@@ -150,11 +154,19 @@ void TermSim::Serve() {
     // Replies leave in the order they were made; a late one holds back those behind it.
     std::deque<Pending> pending;
     std::vector<std::uint8_t> buffer(4096);
+    const std::vector<std::uint8_t> flags(kPiece, 0x7E);
+    Clock::time_point lastReply{};
     for (;;) {
-        int timeout = -1;
+        bool flooding = false;
+        {
+            std::lock_guard lock(protocolLock_);
+            flooding = protocol_->Flooding();
+        }
+        int timeout = flooding ? kFloodIntervalMs : -1;
         if (!pending.empty()) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pending.front().due - Clock::now());
-            timeout = static_cast<int>(std::max<long long>(left.count() + 1, 0));
+            const int due = static_cast<int>(std::max<long long>(left.count() + 1, 0));
+            timeout = timeout < 0 ? due : std::min(timeout, due);
         }
         pollfd fds[2] = {{lineFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
         if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
@@ -198,10 +210,20 @@ void TermSim::Serve() {
             if (!Send(reply.bytes)) {
                 return;
             }
+            lastReply = Clock::now();
             if (reply.vanish) {
                 CloseLine(); // the program now reads end of file and its writes fail, as with a pulled cable
                 vanished_ = true;
                 return;
+            }
+        }
+        if (flooding && pending.empty() && Clock::now() - lastReply >= kFloodDelay) {
+            if (options_.throttle) {
+                if (!Send(flags)) {
+                    return;
+                }
+            } else if (write(lineFd_, flags.data(), flags.size()) < 0 && errno != EAGAIN && errno != EINTR) {
+                return; // a full line just takes this piece later
             }
         }
     }

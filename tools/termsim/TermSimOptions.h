@@ -23,8 +23,11 @@ struct TermSimOptions {
     int longLine = 0;           // before the OK to "AT\r", send a line of this many bytes
     int lateFrame = 0;          // send download frame k, or the answer to upload frame k, lateMs late
     int lateMs = 4000;          // how late: by default past the program's 3000 ms
+    int lateCopy = 0;           // send download frame k, or the answer to upload frame k, a second time
+    int lateCopyMs = 40;        // this long after the first
     int stallAfterFrame = 0;    // answer nothing after frame k until the next EndFrame
     int vanishAfterFrame = 0;   // close the line after frame k, as a pulled cable does
+    int floodAfterFrame = 0;    // after frame k, send nothing but flag bytes (0x7E) until the next EndFrame
     bool restartSilent = false; // leave the restart's "AT\r" (the first after a stored upload) unanswered
     bool throttle = false;      // move bytes no faster than 115200 baud 8N1
     bool log = false;           // log every exchange readably to stderr

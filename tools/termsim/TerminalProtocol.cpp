@@ -224,7 +224,7 @@ void TerminalProtocol::HandleFrame(const std::vector<std::uint8_t>& c, const std
     if (raw == kEnd) {
         Log("<- EndFrame");
         session_.push_back("END");
-        serviceOpen_ = granted_ = deleted_ = silent_ = false;
+        serviceOpen_ = granted_ = deleted_ = silent_ = flooding_ = false;
         mode_ = Mode::Idle;
         return;
     }
@@ -370,7 +370,7 @@ void TerminalProtocol::SendDataFrame(int k, std::vector<std::uint8_t> prefix, st
     if (!more) {
         mode_ = Mode::Idle;
     }
-    Misbehave(k, out);
+    Misbehave(k, frame, out);
     AfterFrame(k, out);
 }
 
@@ -408,12 +408,13 @@ void TerminalProtocol::HandleUploadFrame(bool moreFollows, std::span<const std::
         Log("   phonebook image stored");
     }
     Answer("OK\r\n", out);
-    Misbehave(k, out);
+    Misbehave(k, AnswerFrame("OK\r\n"), out);
     AfterFrame(k, out);
 }
 
-// The last reply (frame k, or the answer to it) goes twice, late or in two bursts, when asked.
-void TerminalProtocol::Misbehave(int k, std::vector<Reply>& out) {
+// The last reply (frame k, or the answer to it) goes twice, late or in two bursts, when asked; or the unit it
+// carries (the frame, or the answer) goes a second time a little later.
+void TerminalProtocol::Misbehave(int k, const std::vector<std::uint8_t>& unit, std::vector<Reply>& out) {
     if (options_.doubleAnswer == k) {
         Log("   frame " + std::to_string(k) + " goes twice");
         auto& bytes = out.back().bytes;
@@ -432,12 +433,20 @@ void TerminalProtocol::Misbehave(int k, std::vector<Reply>& out) {
         whole.erase(middle, whole.end());
         out.push_back(std::move(second));
     }
+    if (options_.lateCopy == k) {
+        Log("   frame " + std::to_string(k) + " goes a second time " + std::to_string(options_.lateCopyMs) +
+            " ms later");
+        out.push_back({unit, out.back().delayMs + options_.lateCopyMs, false});
+    }
 }
 
 void TerminalProtocol::AfterFrame(int k, std::vector<Reply>& out) {
     if (options_.vanishAfterFrame == k && !out.empty()) {
         Log("   the line vanishes after frame " + std::to_string(k));
         out.back().vanish = true;
+    } else if (options_.floodAfterFrame == k) {
+        Log("   nothing but flag bytes after frame " + std::to_string(k));
+        silent_ = flooding_ = true;
     } else if (options_.stallAfterFrame == k) {
         Log("   stalling after frame " + std::to_string(k));
         silent_ = true;

@@ -29,6 +29,9 @@ public:
 
     std::vector<Reply> Feed(std::span<const std::uint8_t> bytes);
     const std::vector<std::uint8_t>& Image() const { return image_; }
+    // True while the terminal sends nothing but flag bytes (--flood-after), until the next EndFrame: whoever
+    // plays the line keeps sending them.
+    bool Flooding() const { return flooding_; }
     // Everything received, in order: "AT", "AT*S", "!!restart", "FT_START", "DEL", "GET_FILE", "ACK",
     // "PUT_FILE", "DATA" (an upload frame), "END" (the exact EndFrame); anything else as its readable bytes.
     const std::vector<std::string>& Session() const { return session_; }
@@ -52,7 +55,7 @@ private:
     void HandleCommand(const std::string& command, std::vector<Reply>& out);
     void HandleUploadFrame(bool moreFollows, std::span<const std::uint8_t> payload, std::vector<Reply>& out);
     void SendDataFrame(int k, std::vector<std::uint8_t> prefix, std::vector<Reply>& out);
-    void Misbehave(int k, std::vector<Reply>& out);
+    void Misbehave(int k, const std::vector<std::uint8_t>& unit, std::vector<Reply>& out);
     // Cuts every reply into options_.bursts pieces, burstGapMs apart.
     void InBursts(std::vector<Reply>& out) const;
     void AfterFrame(int k, std::vector<Reply>& out);
@@ -78,6 +81,7 @@ private:
     bool serviceOpen_ = false;    // "FT_START\r\n" answered OK
     bool deleted_ = false;        // "DEL<**ack**>\r\n" answered OK since
     bool silent_ = false;         // stalled until the next EndFrame
+    bool flooding_ = false;       // silent, and sending flag bytes meanwhile
     bool restartPending_ = false; // an upload was stored: the next "AT\r" is the restart's
     Mode mode_ = Mode::Idle;
     int framesMoved_ = 0;

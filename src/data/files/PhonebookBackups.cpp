@@ -13,12 +13,16 @@
 #include <string_view>
 #include <system_error>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::string_view kExtension = ".csv";
+constexpr std::string_view kImageExtension = ".bin";
+// The file names of the backups, oldest first, one a line: the order in which they were written.
+constexpr const char* kOrderFile = ".written-order";
 // A backup holds at most 1000 lines of bounded fields; anything far larger in the folder is not one.
 constexpr std::size_t kReadLimit = 4u << 20;
 // Names tried within one second before giving up: more backups than could ever be kept.
@@ -57,6 +61,28 @@ std::string FileName(const std::tm& local, PhonebookBackups::Kind kind, int sequ
 bool Newer(const PhonebookBackups::Backup& a, const PhonebookBackups::Backup& b) {
     return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.sequence, a.fileName) >
            std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second, b.sequence, b.fileName);
+}
+
+std::string ImagePathOf(const std::string& path) {
+    return path.substr(0, path.size() - kExtension.size()) + std::string(kImageExtension);
+}
+
+// The backups newest first: the last written first, as order (oldest first) has them; those it does not name
+// after them, by the times in their names.
+void Rank(std::vector<PhonebookBackups::Backup>& backups, const std::vector<std::string>& order) {
+    std::unordered_map<std::string, std::size_t> written;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        written[order[i]] = i + 1;
+    }
+    auto rank = [&written](const PhonebookBackups::Backup& b) {
+        const auto it = written.find(b.fileName);
+        return it == written.end() ? std::size_t{0} : it->second;
+    };
+    std::sort(backups.begin(), backups.end(), [&rank](const auto& a, const auto& b) {
+        const std::size_t ra = rank(a);
+        const std::size_t rb = rank(b);
+        return ra != rb ? ra > rb : Newer(a, b);
+    });
 }
 
 } // namespace
@@ -123,17 +149,15 @@ bool PhonebookBackups::ParseName(const std::string& fileName, Backup& backup) {
     return true;
 }
 
-PhonebookBackups::Kept PhonebookBackups::Keep(const std::vector<PhoneEntry>& entries, Kind kind) const {
-    return Keep(entries, kind, platform::Clock::Get().WallTime());
+PhonebookBackups::Kept PhonebookBackups::Keep(const DeviceImage& image, Kind kind) const {
+    return Keep(image, kind, platform::Clock::Get().WallTime());
 }
 
-PhonebookBackups::Kept PhonebookBackups::Keep(const std::vector<PhoneEntry>& entries, Kind kind,
-                                              std::time_t when) const {
+PhonebookBackups::Kept PhonebookBackups::Keep(const DeviceImage& image, Kind kind, std::time_t when) const {
     Kept kept;
-    errno = 0;
-    if (!platform::EnsurePrivateDirectoryTree(directory_)) {
-        kept.error = "cannot use the folder " + directory_ + ": " +
-                     (errno != 0 ? std::string(std::strerror(errno)) : "it is not a folder of this user's own");
+    kept.folder = platform::MakePrivateDirectoryTree(directory_);
+    if (!kept.folder.Ok()) {
+        kept.error = kept.folder.Describe();
         return kept;
     }
     std::tm local{};
@@ -142,27 +166,60 @@ PhonebookBackups::Kept PhonebookBackups::Keep(const std::vector<PhoneEntry>& ent
         return kept;
     }
     std::string text;
+    const std::vector<PhoneEntry> entries = DeviceImageEntries(image, ImageRecords::All);
     text.reserve(entries.size() * 96);
     for (const PhoneEntry& entry : entries) {
         AppendEntryLine(text, entry, true);
     }
+    const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
     for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
         const std::string path = directory_ + "/" + FileName(local, kind, sequence);
         std::string error;
         switch (platform::CreateFileAtomically(path, text, 0600, error)) {
         case platform::CreateStatus::Created:
-            kept.path = path;
-            Prune(path);
-            return kept;
+            break;
         case platform::CreateStatus::Exists:
             continue; // never over another backup: the next name
         case platform::CreateStatus::Failed:
             kept.error = error;
             return kept;
         }
+        // The image goes under the same name; a file that has the image's name already takes the pair's name.
+        const std::string imagePath = ImagePathOf(path);
+        const platform::CreateStatus written = platform::CreateFileAtomically(imagePath, bytes, 0600, error);
+        if (written != platform::CreateStatus::Created) {
+            std::error_code ec;
+            fs::remove(path, ec);
+            if (written == platform::CreateStatus::Exists) {
+                continue;
+            }
+            kept.error = error;
+            return kept;
+        }
+        kept.path = path;
+        kept.imagePath = imagePath;
+        Prune(path);
+        return kept;
     }
     kept.error = "cannot name a backup in " + directory_ + ": every name of this second is taken";
     return kept;
+}
+
+std::vector<std::string> PhonebookBackups::WrittenOrder() const {
+    std::string bytes;
+    std::string error;
+    std::vector<std::string> names;
+    if (platform::ReadWholeFile(directory_ + "/" + kOrderFile, bytes, error, kReadLimit) != platform::ReadStatus::Ok) {
+        return names;
+    }
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        if (const std::string_view name = rest.substr(0, end); !name.empty()) {
+            names.emplace_back(name);
+        }
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return names;
 }
 
 std::vector<PhonebookBackups::Backup> PhonebookBackups::List() const {
@@ -176,10 +233,11 @@ std::vector<PhonebookBackups::Backup> PhonebookBackups::List() const {
         Backup backup;
         if (ParseName(it->path().filename().string(), backup)) {
             backup.path = it->path().string();
+            backup.imagePath = ImagePath(backup.path);
             backups.push_back(std::move(backup));
         }
     }
-    std::sort(backups.begin(), backups.end(), Newer);
+    Rank(backups, WrittenOrder());
     return backups;
 }
 
@@ -212,14 +270,49 @@ PhonebookBackups::Contents PhonebookBackups::Read(const std::string& path, std::
     return contents;
 }
 
-void PhonebookBackups::Prune(const std::string& keep) const {
-    const std::vector<Backup> backups = List();
-    // Oldest first; a backup that cannot be removed just stays.
-    for (std::size_t i = backups.size(); i > kKept; --i) {
-        const Backup& old = backups[i - 1];
-        if (old.path != keep) {
-            std::error_code ec;
-            fs::remove(old.path, ec);
-        }
+std::string PhonebookBackups::ImagePath(const std::string& path) {
+    if (!path.ends_with(kExtension)) {
+        return {};
     }
+    std::string imagePath = ImagePathOf(path);
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(imagePath, ec)) ? imagePath : std::string();
+}
+
+bool PhonebookBackups::ReadImage(const std::string& imagePath, DeviceImage& image, std::string& error) {
+    std::string bytes;
+    if (platform::ReadWholeFile(imagePath, bytes, error, kDeviceImageSize + 1) != platform::ReadStatus::Ok) {
+        return false;
+    }
+    if (bytes.size() != kDeviceImageSize) {
+        error = imagePath + " is not a phonebook image: it holds " + std::to_string(bytes.size()) + " bytes, not " +
+                std::to_string(kDeviceImageSize);
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return true;
+}
+
+void PhonebookBackups::Prune(const std::string& keep) const {
+    const std::string keepName = fs::path(keep).filename().string();
+    std::vector<std::string> order = WrittenOrder();
+    std::erase(order, keepName);
+    order.push_back(keepName);
+    std::vector<Backup> backups = List();
+    Rank(backups, order);
+    // The oldest written beyond the newest kKept, with their images; a backup that cannot be removed just stays.
+    std::string kept;
+    for (std::size_t i = backups.size(); i > 0; --i) {
+        const Backup& backup = backups[i - 1];
+        if (i > kKept && backup.path != keep) {
+            std::error_code ec;
+            fs::remove(ImagePathOf(backup.path), ec);
+            if (fs::remove(backup.path, ec) || !fs::exists(fs::symlink_status(backup.path, ec))) {
+                continue;
+            }
+        }
+        kept += backup.fileName + "\n";
+    }
+    // Without the note (it could not be written), the next Keep ranks the backups by the times in their names.
+    platform::WriteFileAtomically(directory_ + "/" + kOrderFile, kept);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/entry/PhoneEntry.h"
+#include "data/store/DeviceImage.h"
+#include "platform/WorkDirectory.h"
 
 #include <cstddef>
 #include <ctime>
@@ -8,12 +10,15 @@
 #include <vector>
 
 // The phonebooks kept from the terminal, so that what it held is never lost: the phonebook of every download
-// and the terminal's phonebook just before every upload, each a phonebook file in the program's own form
-// (comma-separated Shift-JIS, as Save writes it) in one private folder, by default
-// $XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/... without it). The folder is made 0700, each file
-// 0600 and whole or not at all, and an existing file is never replaced. The newest kKept are kept.
-// No Qt. Called on the thread that owns the object (the program's user-interface thread, the command line's
-// one thread).
+// and the terminal's phonebook just before every upload, in one private folder, by default
+// $XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/... without it). Each backup is a pair of files
+// under one name: the terminal's image itself, byte for byte as it came (".bin", 120000 bytes), and its
+// entries as a phonebook file in the program's own form (".csv", comma-separated Shift-JIS as Save writes
+// it), every record that holds anything, those after the end of the terminal's list numbered on after it.
+// The folder is made 0700, each file 0600 and whole or not at all, and an existing file is never replaced.
+// The kKept written last are kept: the order in which they were written is noted in the folder, since the
+// times in their names follow a clock that may have been wrong. No Qt. Called on the thread that owns the
+// object (the program's user-interface thread, the command line's one thread).
 class PhonebookBackups {
 public:
     enum class Kind { Download, BeforeUpload };
@@ -24,6 +29,7 @@ public:
     struct Backup {
         std::string path;
         std::string fileName;
+        std::string imagePath; // the image beside it, the same name with ".bin"; empty when there is none
         Kind kind = Kind::Download;
         int year = 0;
         int month = 0;
@@ -39,10 +45,12 @@ public:
         std::size_t entries = 0;
         std::vector<std::string> firstNames; // Shift-JIS, in the file's order (memory-number order)
     };
-    // The outcome of Keep: the new file's path, or why none was written.
+    // The outcome of Keep: the new backup's path (its ".csv") and its image's, or why none was written.
     struct Kept {
         std::string path;
-        std::string error;
+        std::string imagePath;
+        std::string error;                 // in plain words, with the path; empty on success
+        platform::DirectoryTrouble folder; // what is wrong with the folder, when that was why
         bool Ok() const { return error.empty(); }
     };
 
@@ -55,17 +63,22 @@ public:
     static void SetDefaultDirectory(std::string directory);
     const std::string& Directory() const { return directory_; }
 
-    // Writes the entries as a new backup named by the local time of when (by default the process's clock,
-    // platform::Clock), then removes the oldest backups beyond kKept, oldest first. On failure nothing was
-    // written and nothing removed, and error says why in plain words, with the path.
-    Kept Keep(const std::vector<PhoneEntry>& entries, Kind kind) const;
-    Kept Keep(const std::vector<PhoneEntry>& entries, Kind kind, std::time_t when) const;
+    // Writes the terminal's image as a new backup named by the local time of when (by default the process's
+    // clock, platform::Clock), then removes the backups written before the newest kKept, the oldest first, and
+    // never the new one. On failure nothing was written and nothing removed, and error says why.
+    Kept Keep(const DeviceImage& image, Kind kind) const;
+    Kept Keep(const DeviceImage& image, Kind kind, std::time_t when) const;
 
-    // The backups in the folder, newest first (none when the folder does not exist). Files whose names are not
-    // a backup's are not listed and never removed.
+    // The backups in the folder, the last written first (none when the folder does not exist); those written
+    // before the order was noted come after, by the times in their names. Files whose names are not a
+    // backup's are not listed and never removed.
     std::vector<Backup> List() const;
     // Reads a backup: how many entries it holds, and the names of the first few.
     static Contents Read(const std::string& path, std::size_t names = 3);
+    // The image kept beside the backup at path: its path, or empty when there is none.
+    static std::string ImagePath(const std::string& path);
+    // Reads a backup's image: true when the file holds exactly an image's 120000 bytes; else error says why.
+    static bool ReadImage(const std::string& imagePath, DeviceImage& image, std::string& error);
 
     // The kind as the file name and the command line write it: "download", "before-upload".
     static const char* KindWord(Kind kind);
@@ -73,8 +86,11 @@ public:
     static bool ParseName(const std::string& fileName, Backup& backup);
 
 private:
-    // Removes the oldest backups beyond kKept, never the one named keep.
+    // Removes the backups beyond the newest kKept (List's order) with their images, never the one named keep;
+    // then notes the order of those left, keep last.
     void Prune(const std::string& keep) const;
+    // The file names of the backups in the order they were written, oldest first, as noted in the folder.
+    std::vector<std::string> WrittenOrder() const;
 
     std::string directory_;
 };

@@ -44,6 +44,19 @@ std::string TakeText(const std::uint8_t* record, TextField field) {
     return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
+// The reading marks an entry: the terminal's list is the records before the first without one.
+std::size_t ListLength(const DeviceImage& image) {
+    std::size_t k = 0;
+    while (k < kImageRecordCount && !TakeText(image.data() + k * kImageRecordSize, kReading).empty()) {
+        ++k;
+    }
+    return k;
+}
+
+bool IsEmptyRecord(const std::uint8_t* record) {
+    return std::all_of(record, record + kImageRecordSize, [](std::uint8_t b) { return b == 0; });
+}
+
 } // namespace
 
 int CDbPhoneCtrl::WriteDeviceImage(DeviceImage& image) {
@@ -65,17 +78,23 @@ int CDbPhoneCtrl::WriteDeviceImage(DeviceImage& image) {
     });
 }
 
-std::vector<PhoneEntry> DeviceImageEntries(const DeviceImage& image) {
+std::vector<PhoneEntry> DeviceImageEntries(const DeviceImage& image, ImageRecords records) {
     std::vector<PhoneEntry> entries;
     entries.reserve(kImageRecordCount);
+    const std::size_t listed = ListLength(image);
     for (std::size_t k = 0; k < kImageRecordCount; ++k) {
         const std::uint8_t* record = image.data() + k * kImageRecordSize;
-        PhoneEntry entry;
-        entry.reading = TakeText(record, kReading);
-        if (entry.reading.empty()) {
-            break; // the reading marks an entry: the list ends at the first record without one
+        if (k >= listed) {
+            if (records == ImageRecords::List) {
+                break;
+            }
+            if (IsEmptyRecord(record)) {
+                continue;
+            }
         }
-        entry.memoryNumber = static_cast<std::int32_t>(k + 1);
+        PhoneEntry entry;
+        entry.memoryNumber = static_cast<std::int32_t>(entries.size() + 1);
+        entry.reading = TakeText(record, kReading);
         entry.name = TakeText(record, kName);
         entry.phone1 = TakeText(record, kPhone1);
         entry.phone2 = TakeText(record, kPhone2);
@@ -90,7 +109,15 @@ std::vector<PhoneEntry> DeviceImageEntries(const DeviceImage& image) {
     return entries;
 }
 
-void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store) {
+std::size_t RecordsAfterList(const DeviceImage& image) {
+    std::size_t count = 0;
+    for (std::size_t k = ListLength(image); k < kImageRecordCount; ++k) {
+        count += IsEmptyRecord(image.data() + k * kImageRecordSize) ? 0 : 1;
+    }
+    return count;
+}
+
+void LoadDeviceImage(const DeviceImage& image, CDbPhoneCtrl& store, ImageRecords records) {
     // In record order, as adding them one by one would; the old entries stay should the new ones not fit.
-    store.ReplaceAllEntries(DeviceImageEntries(image));
+    store.ReplaceAllEntries(DeviceImageEntries(image, records));
 }

@@ -1,5 +1,6 @@
-// The backups of the terminal's phonebook: the files Keep writes and their names, pruning to the newest 50,
-// the list and what it reads of each backup, and a folder that cannot be used.
+// The backups of the terminal's phonebook: the files Keep writes and their names, pruning to the 50 written
+// last, the list and what it reads of each backup, and a folder that cannot be used.
+#include "support/ImageOf.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestClocks.h"
@@ -51,9 +52,20 @@ protected:
 // The file is what Save writes of the same entries (comma-separated, in memory-number order), named by the
 // local time and the kind, in a folder made private, readable by the user alone.
 TEST_F(Backups, KeepWritesThePhonebookAsSaveWritesIt) {
-    const PhonebookBackups::Kept kept = backups.Keep(Sample(), Kind::BeforeUpload, kMoment);
+    const DeviceImage image = ImageOf(Sample());
+    const PhonebookBackups::Kept kept = backups.Keep(image, Kind::BeforeUpload, kMoment);
     ASSERT_TRUE(kept.Ok()) << kept.error;
     EXPECT_EQ(kept.path, backups.Directory() + "/20240305-060708-before-upload.csv");
+    // Beside it, the image itself, byte for byte.
+    EXPECT_EQ(kept.imagePath, backups.Directory() + "/20240305-060708-before-upload.bin");
+    EXPECT_EQ(ReadFileBytes(kept.imagePath), std::string(image.begin(), image.end()));
+    EXPECT_EQ(Mode(kept.imagePath), 0600u);
+    ASSERT_EQ(backups.List().size(), 1u);
+    EXPECT_EQ(backups.List()[0].imagePath, kept.imagePath);
+    DeviceImage read{};
+    std::string error;
+    ASSERT_TRUE(PhonebookBackups::ReadImage(kept.imagePath, read, error)) << error;
+    EXPECT_EQ(read, image);
 
     CDbPhoneCtrl store(dir.file("work"));
     ASSERT_EQ(store.AddEntries(Sample()), StoreResult::Ok);
@@ -71,7 +83,7 @@ TEST_F(Backups, KeepWritesThePhonebookAsSaveWritesIt) {
     EXPECT_EQ(again, saved);
 
     // An empty terminal gives an empty file: a backup all the same.
-    const PhonebookBackups::Kept empty = backups.Keep({}, Kind::Download, kMoment + 60);
+    const PhonebookBackups::Kept empty = backups.Keep(DeviceImage{}, Kind::Download, kMoment + 60);
     ASSERT_TRUE(empty.Ok()) << empty.error;
     EXPECT_EQ(ReadFileBytes(empty.path), "");
 }
@@ -81,7 +93,7 @@ TEST_F(Backups, ATakenNameGetsANumber) {
     std::vector<std::string> paths;
     for (int i = 0; i < 3; ++i) {
         const PhonebookBackups::Kept kept =
-            backups.Keep({Sample()[static_cast<std::size_t>(i)]}, Kind::Download, kMoment);
+            backups.Keep(ImageOf({Sample()[static_cast<std::size_t>(i)]}), Kind::Download, kMoment);
         ASSERT_TRUE(kept.Ok()) << kept.error;
         paths.push_back(fs::path(kept.path).filename().string());
     }
@@ -99,23 +111,25 @@ TEST_F(Backups, TheNameComesFromTheClock) {
     MockClock clock;
     clock.SetWallStart(kMoment);
     ScopedClock scoped(clock);
-    const PhonebookBackups::Kept kept = backups.Keep(Sample(), Kind::Download);
+    const PhonebookBackups::Kept kept = backups.Keep(ImageOf(Sample()), Kind::Download);
     ASSERT_TRUE(kept.Ok()) << kept.error;
     EXPECT_EQ(fs::path(kept.path).filename(), "20240305-060708-download.csv");
     ScopedEnv tokyo("TZ", std::string("JST-9"));
-    EXPECT_EQ(fs::path(backups.Keep(Sample(), Kind::Download).path).filename(), "20240305-150708-download.csv")
+    EXPECT_EQ(fs::path(backups.Keep(ImageOf(Sample()), Kind::Download).path).filename(), "20240305-150708-download.csv")
         << "in local time";
 }
 
-// The newest 50 stay: each new one beyond them removes the oldest, after it was written. Files that are not
-// backups are never touched.
+// The newest 50 stay: each new one beyond them removes the oldest, with its image, after it was written. Files
+// that are not backups are never touched.
 TEST_F(Backups, TheNewestFiftyAreKept) {
-    ASSERT_TRUE(backups.Keep(Sample(), Kind::Download, kMoment).Ok());
+    const DeviceImage image = ImageOf(Sample());
+    const PhonebookBackups::Kept first = backups.Keep(image, Kind::Download, kMoment);
+    ASSERT_TRUE(first.Ok());
     WriteFileBytes(backups.Directory() + "/mine.csv", "the user's own");
     WriteFileBytes(backups.Directory() + "/20240101-000000-other.csv", "not a backup's name");
     for (int i = 1; i < 55; ++i) {
         const PhonebookBackups::Kept kept =
-            backups.Keep(Sample(), i % 2 ? Kind::BeforeUpload : Kind::Download, kMoment + i * 3600);
+            backups.Keep(image, i % 2 ? Kind::BeforeUpload : Kind::Download, kMoment + i * 3600);
         ASSERT_TRUE(kept.Ok()) << kept.error;
         ASSERT_TRUE(fs::exists(kept.path)) << "the new one is never the one removed";
         ASSERT_LE(backups.List().size(), PhonebookBackups::kKept);
@@ -126,6 +140,52 @@ TEST_F(Backups, TheNewestFiftyAreKept) {
     EXPECT_EQ(list.back().fileName, "20240305-110708-before-upload.csv") << "the 6th: the five oldest went";
     EXPECT_TRUE(fs::exists(backups.Directory() + "/mine.csv"));
     EXPECT_TRUE(fs::exists(backups.Directory() + "/20240101-000000-other.csv"));
+    EXPECT_FALSE(fs::exists(first.imagePath)) << "an image goes with its backup";
+    std::size_t images = 0;
+    for (const auto& entry : fs::directory_iterator(backups.Directory())) {
+        images += entry.path().extension() == ".bin" ? 1 : 0;
+    }
+    EXPECT_EQ(images, 50u);
+}
+
+// The clock ran ahead for a while, then was put right: the backups kept since are the newest, whatever their
+// names say, and the oldest written go first. Ranked by the times in their names, each new backup removed the
+// one kept just before it and the 50 stale ones stayed.
+TEST_F(Backups, TheLastWrittenAreKeptWhateverTheClockSaid) {
+    const DeviceImage image = ImageOf(Sample());
+    constexpr std::time_t kAhead = 4102444800; // 2100-01-01
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(backups.Keep(image, Kind::Download, kAhead + i * 60).Ok());
+    }
+    std::vector<std::string> now;
+    for (int i = 0; i < 3; ++i) {
+        const PhonebookBackups::Kept kept = backups.Keep(image, Kind::BeforeUpload, kMoment + i * 60);
+        ASSERT_TRUE(kept.Ok()) << kept.error;
+        now.insert(now.begin(), fs::path(kept.path).filename().string());
+    }
+    const auto list = backups.List();
+    ASSERT_EQ(list.size(), 50u);
+    const std::vector<std::string> names = FileNames(list);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3), now)
+        << "the last written first, and none of them removed";
+    EXPECT_EQ(list.back().fileName, "21000101-000300-download.csv") << "the three written first went";
+
+    // Backups written before the order was noted come after those it names, by their names.
+    fs::remove(backups.Directory() + "/.written-order");
+    ASSERT_TRUE(backups.Keep(image, Kind::Download, kMoment + 3600).Ok());
+    EXPECT_EQ(backups.List().front().fileName, "20240305-070708-download.csv");
+    EXPECT_EQ(backups.List()[1].fileName, "21000101-004900-download.csv");
+}
+
+// A backup holds every record of the terminal's image, also those after the end of its list (an entry
+// without a reading that an upload sent as it was, and the entries after it), numbered on after the list.
+TEST_F(Backups, RecordsAfterTheEndOfTheListAreKeptToo) {
+    const std::vector<PhoneEntry> held = {PhoneEntry{1, "A", "\xB1", "1", "", "", 1},
+                                          PhoneEntry{2, "B", "", "2", "", "", 1},
+                                          PhoneEntry{3, "C", "\xB3", "3", "", "", 1}};
+    const PhonebookBackups::Kept kept = backups.Keep(ImageOf(held), Kind::Download, kMoment);
+    ASSERT_TRUE(kept.Ok()) << kept.error;
+    EXPECT_EQ(PhonebookBackups::Read(kept.path).entries, 3u);
 }
 
 // Names in the folder that are not a backup's are not listed.
@@ -166,24 +226,46 @@ TEST(BackupName, OnlyTheBackupsOwnNamesCount) {
 // What the list shows of a backup: its number of entries and its first names, without reading more than it
 // needs to.
 TEST_F(Backups, ReadCountsTheEntriesAndGivesTheFirstNames) {
-    const PhonebookBackups::Kept kept = backups.Keep(Sample(), Kind::Download, kMoment);
+    const PhonebookBackups::Kept kept = backups.Keep(ImageOf(Sample()), Kind::Download, kMoment);
     ASSERT_TRUE(kept.Ok());
     const PhonebookBackups::Contents contents = PhonebookBackups::Read(kept.path, 3);
     EXPECT_TRUE(contents.readable);
     EXPECT_EQ(contents.entries, 4u);
     EXPECT_EQ(contents.firstNames, (std::vector<std::string>{"Smith, John", "\x8E\x52\x93\x63", "say \"hi\""}));
     EXPECT_FALSE(PhonebookBackups::Read(backups.Directory() + "/missing.csv").readable);
+
+    DeviceImage image{};
+    std::string error;
+    WriteFileBytes(dir.file("short.bin"), "too short");
+    EXPECT_FALSE(PhonebookBackups::ReadImage(dir.file("short.bin"), image, error));
+    EXPECT_NE(error.find("not a phonebook image"), std::string::npos) << error;
+    EXPECT_FALSE(PhonebookBackups::ReadImage(dir.file("missing.bin"), image, error));
 }
 
-// A folder that cannot be made: nothing is written, and the reason names the folder.
-TEST_F(Backups, AFolderThatCannotBeMadeIsReported) {
+// A folder that cannot be used: nothing is written, and the reason says what is wrong with the folder.
+TEST_F(Backups, AFolderThatCannotBeUsedIsReported) {
+    using Trouble = platform::DirectoryTrouble::Kind;
     WriteFileBytes(dir.file("file"), "x");
-    const PhonebookBackups blocked(dir.file("file/brisolet-phonebook/backups"));
-    const PhonebookBackups::Kept kept = blocked.Keep(Sample(), Kind::BeforeUpload, kMoment);
-    EXPECT_FALSE(kept.Ok());
-    EXPECT_EQ(kept.path, "");
-    EXPECT_NE(kept.error.find(dir.file("file/brisolet-phonebook/backups")), std::string::npos) << kept.error;
-    EXPECT_TRUE(blocked.List().empty());
+    fs::create_directories(dir.file("real"));
+    fs::create_directory_symlink(dir.file("real"), dir.file("link"));
+    struct {
+        std::string folder;
+        Trouble trouble;
+        const char* words;
+    } cases[] = {
+        {dir.file("file/brisolet-phonebook/backups"), Trouble::NotCreated, "cannot create the folder"},
+        {dir.file("link"), Trouble::SymbolicLink, "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        const PhonebookBackups blocked(c.folder);
+        const PhonebookBackups::Kept kept = blocked.Keep(ImageOf(Sample()), Kind::BeforeUpload, kMoment);
+        EXPECT_FALSE(kept.Ok());
+        EXPECT_EQ(kept.path, "");
+        EXPECT_EQ(kept.folder.kind, c.trouble) << c.folder;
+        EXPECT_NE(kept.error.find(c.words), std::string::npos) << kept.error;
+        EXPECT_TRUE(blocked.List().empty());
+    }
+    EXPECT_TRUE(fs::is_empty(dir.file("real")));
 }
 
 TEST(BackupFolder, IsUnderTheUsersDataFolder) {

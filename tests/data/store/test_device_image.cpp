@@ -101,6 +101,35 @@ TEST_F(DeviceImageTest, AnEntryWithoutAReadingEndsTheTerminalsList) {
     EXPECT_EQ(Stored(), (Entries{PhoneEntry{1, "one", "\xB1", "", "", "", 1}}));
 }
 
+// An upload answered いいえ (entries without a reading sent as they are) leaves records after the end of the
+// terminal's list: they are counted, and read too when asked for, numbered on after the list, all-zero
+// records passed over.
+TEST_F(DeviceImageTest, RecordsAfterTheEndOfTheListAreCountedAndCanBeRead) {
+    store.AddEntry(PhoneEntry{1, "one", "\xB1", "", "", "", 1});
+    store.AddEntry(PhoneEntry{4, "four", "", "04", "", "", 2});
+    store.AddEntry(PhoneEntry{6, "six", "\xB6", "", "", "", 3});
+    store.AddEntry(PhoneEntry{9, "nine", "\xB9", "", "", "", 4});
+    ASSERT_EQ(store.WriteDeviceImage(image), StoreResult::Ok);
+    std::memcpy(Record(700) + 21, "far", 3); // a lone record much further on
+    EXPECT_EQ(DeviceImageEntries(image).size(), 1u);
+    EXPECT_EQ(RecordsAfterList(image), 4u);
+    EXPECT_EQ(DeviceImageEntries(image, ImageRecords::All),
+              (Entries{PhoneEntry{1, "one", "\xB1", "", "", "", 1}, PhoneEntry{2, "four", "", "04", "", "", 2},
+                       PhoneEntry{3, "six", "\xB6", "", "", "", 3}, PhoneEntry{4, "nine", "\xB9", "", "", "", 4},
+                       PhoneEntry{5, "far", "", "", "", "", 1}}));
+    LoadDeviceImage(image, store, ImageRecords::All);
+    EXPECT_EQ(Stored().size(), 5u);
+    LoadDeviceImage(image, store);
+    EXPECT_EQ(Stored().size(), 1u) << "the list alone by default";
+
+    DeviceImage whole{};
+    EXPECT_EQ(RecordsAfterList(whole), 0u);
+    for (std::size_t k = 0; k < kImageRecordCount; ++k) {
+        std::memcpy(whole.data() + k * kImageRecordSize + 4, "\xB1", 1);
+    }
+    EXPECT_EQ(RecordsAfterList(whole), 0u) << "a list of all 1000 records has nothing after it";
+}
+
 TEST_F(DeviceImageTest, TheListEndsAtTheFirstRecordWithoutAReading) {
     for (std::size_t k = 0; k < 8; ++k) {
         PutReading(k, "\xB1");
