@@ -23,9 +23,10 @@ ListedEntries ListedEntriesOf(CDbPhoneCtrl& store);
 std::vector<ContactRow> ProposeEntries(const std::vector<Contact>& contacts, const ListedEntries& listed,
                                        ReadingGuess& guess);
 
-// True for a row that is proposed checked: it has something to add and is not in the phonebook yet.
+// True for a row that is proposed checked: it has a name and a number and is not in the phonebook yet. A row
+// without a name or a number (flagged) can still be checked by the user; one passed over cannot.
 inline bool CheckedByDefault(const ContactRow& row) {
-    return !row.passedOver && !row.listed;
+    return !row.passedOver && !row.listed && !row.entry.name.empty() && !row.entry.phone1.empty();
 }
 
 // The memory numbers that the checked rows would take, in row order, from the smallest free ones of a

@@ -1,6 +1,7 @@
 #include "data/contacts/ContactTable.h"
 
 #include "data/contacts/Contact.h"
+#include "data/contacts/ContactText.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,16 +10,6 @@ namespace {
 
 bool IsAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // Reads records of cells from bytes in which the separator, the double quote, CR and LF are never part of
@@ -45,16 +36,16 @@ public:
             if (quoted) {
                 if (c == '"') {
                     if (position_ < bytes_.size() && bytes_[position_] == '"') {
-                        cell += '"';
+                        Add(cell, '"');
                         ++position_;
                     } else {
                         quoted = false;
                     }
                 } else if (c == '\r' || c == '\n') {
                     EndOfLine(c);
-                    cell += '\n';
+                    Add(cell, '\n');
                 } else {
-                    cell += c;
+                    Add(cell, c);
                 }
             } else if (c == '"' && TrimBlanks(cell).empty() && !wasQuoted) {
                 cell.clear();
@@ -67,7 +58,7 @@ public:
                 EndOfLine(c);
                 break;
             } else {
-                cell += c;
+                Add(cell, c);
             }
         }
         Keep(cells, cell, extra);
@@ -75,6 +66,13 @@ public:
     }
 
 private:
+    // A cell keeps no more than a byte beyond kMaxValueBytes: enough to know that it was longer.
+    static void Add(std::string& cell, char c) {
+        if (cell.size() <= kMaxValueBytes) {
+            cell += c;
+        }
+    }
+
     void Keep(std::vector<std::string>& cells, std::string& cell, std::size_t& extra) {
         if (cells.size() < maxCells_) {
             cells.push_back(std::move(cell));
@@ -118,44 +116,64 @@ char SeparatorOf(std::string_view bytes) {
     return tabs > commas ? '\t' : ',';
 }
 
+// A cell as UTF-8 in the table's charset, trimmed, without a spreadsheet's text mark, cut at kMaxValueBytes;
+// the bytes it had that the charset does not define (or that an earlier decoding could not read) counted in
+// bad.
+std::string CellText(std::string_view raw, ContactCharset charset, std::size_t& bad, bool& marked) {
+    const bool cut = raw.size() > kMaxValueBytes;
+    if (cut) {
+        raw = WithoutIncompleteEnd(raw.substr(0, kMaxValueBytes), charset);
+    }
+    std::string text;
+    if (IsAscii(raw)) {
+        text = std::string(raw);
+    } else {
+        DecodedText decoded = DecodeCharset(raw, charset);
+        bad += decoded.badBytes;
+        text = std::move(decoded.utf8);
+    }
+    std::string_view kept = TrimBlanks(text);
+    marked = kept.size() > 1 && kept.front() == '\'' && NeedsTextMark(kept.substr(1));
+    if (marked) {
+        kept.remove_prefix(1);
+    }
+    std::string cell(kept);
+    if (cut) {
+        cell += kCutMark;
+    }
+    return cell;
+}
+
 } // namespace
 
 ContactTable ContactTable::Read(std::string_view bytes) {
     ContactTable table;
-    table.encoding_ = DetectEncoding(bytes);
+    table.encoding_ = DetectEncoding(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4)));
     std::string converted;
     std::string_view body = bytes.substr(table.encoding_.bomLength);
-    bool utf8 = table.encoding_.encoding == TextEncoding::Utf8;
-    std::size_t fileBadBytes = 0;
     if (table.encoding_.encoding == TextEncoding::Utf16LE || table.encoding_.encoding == TextEncoding::Utf16BE) {
-        DecodedText text = Utf8FromUtf16(body, table.encoding_.encoding == TextEncoding::Utf16BE);
-        converted = std::move(text.utf8);
-        fileBadBytes = text.badBytes;
+        // Each unit that is no character stays U+FFFD: the cell it was in is named.
+        converted = Utf8FromUtf16Marked(body, table.encoding_.encoding == TextEncoding::Utf16BE);
         body = converted;
-        utf8 = true;
+    } else if (table.encoding_.bomLength == 0) {
+        const CharsetGuess guess = GuessCharset(body);
+        table.charset_ = guess.charset;
+        table.charsetGuessed_ = guess.guessed;
+        table.encoding_.encoding =
+            guess.charset == ContactCharset::Utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
     }
     table.separator_ = SeparatorOf(body);
-
-    // A cell in UTF-8: the bytes it had that the encoding does not define are counted in bad.
-    auto decode = [utf8](const std::string& raw, std::size_t& bad) -> std::string {
-        if (IsAscii(raw)) {
-            return raw;
-        }
-        DecodedText text = utf8 ? CheckedUtf8(raw) : Utf8FromCp932(raw);
-        bad += text.badBytes;
-        return std::move(text.utf8);
-    };
 
     RecordReader records(body, table.separator_, kMaxColumns);
     std::vector<std::string> cells;
     int line = 0;
     if (records.Next(cells, line, table.extraCells_)) {
         std::size_t bad = 0;
+        bool marked = false;
         for (const std::string& cell : cells) {
-            table.header_.emplace_back(TrimBlanks(decode(cell, bad)));
+            table.header_.push_back(CellText(cell, table.charset_, bad, marked));
         }
     }
-    bool firstRow = true;
     std::size_t widest = 0;
     std::size_t extra = 0;
     while (records.Next(cells, line, extra)) {
@@ -172,15 +190,14 @@ ContactTable ContactTable::Read(std::string_view bytes) {
             continue;
         }
         table.extraCells_ += std::exchange(extra, 0);
-        Row row{static_cast<std::uint32_t>(table.ends_.size()), 0, -1, line};
-        if (firstRow && fileBadBytes > 0) {
-            row.badColumn = 0; // UTF-16 is decoded as a whole: the loss shows on the first row
-        }
-        firstRow = false;
+        Row row{static_cast<std::uint32_t>(table.ends_.size()), 0, -1, line, false};
         for (std::size_t i = 0; i < cells.size(); ++i) {
             std::size_t bad = 0;
-            table.text_.append(TrimBlanks(decode(cells[i], bad)));
+            bool marked = false;
+            row.nonAscii = row.nonAscii || !IsAscii(cells[i]);
+            table.text_.append(CellText(cells[i], table.charset_, bad, marked));
             table.ends_.push_back(static_cast<std::uint32_t>(table.text_.size()));
+            table.marked_.push_back(marked);
             if (bad > 0 && row.badColumn < 0) {
                 row.badColumn = static_cast<std::int16_t>(i);
             }
@@ -204,4 +221,9 @@ std::string_view ContactTable::Cell(std::size_t row, std::size_t column) const {
     const std::size_t index = r.firstCell + column;
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
     return std::string_view(text_).substr(begin, ends_[index] - begin);
+}
+
+bool ContactTable::TextMarked(std::size_t row, std::size_t column) const {
+    const Row& r = rows_[row];
+    return column < r.cells && marked_[r.firstCell + column];
 }

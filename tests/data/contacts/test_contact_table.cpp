@@ -132,13 +132,13 @@ TEST(ContactSource, TellsTheKindsOfFileApart) {
 }
 
 TEST(ContactSource, AChangedMappingMakesTheContactsAgain) {
-    ContactSource source = ContactSource::Read("名前,メモ,携帯\r\n山田,03-1111-2222,090-1111-2222\r\n");
+    ContactSource source = ContactSource::Read("名前,メモ,携帯\r\n山田,03-1111-2222 内線,090-1111-2222\r\n");
     ASSERT_EQ(source.Mapping(), (ColumnMapping{Role::Name, Role::None, Role::PhoneMobile}));
     ASSERT_EQ(source.Contacts().size(), 1u);
     EXPECT_EQ(source.Contacts()[0].phones.size(), 1u);
     source.SetMapping({Role::Name, Role::PhoneHome, Role::None});
     ASSERT_EQ(source.Contacts()[0].phones.size(), 1u);
-    EXPECT_EQ(source.Contacts()[0].phones[0].number, "03-1111-2222");
+    EXPECT_EQ(source.Contacts()[0].phones[0].number, "03-1111-2222 内線");
     EXPECT_EQ(source.Contacts()[0].phones[0].kind, PhoneKind::Home);
     source.SetMapping({Role::Reading}); // shorter: the other columns are not used
     EXPECT_EQ(source.Mapping().size(), 3u);

@@ -1,0 +1,36 @@
+#include "data/contacts/ContactText.h"
+
+#include "data/files/TextEncoding.h"
+
+#include <algorithm>
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string Excerpt(std::string_view utf8, std::size_t maxCharacters) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < utf8.size() && characters < maxCharacters; ++characters) {
+        end += std::max<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(utf8[end])), 1);
+    }
+    end = std::min(end, utf8.size());
+    if (end == utf8.size()) {
+        return std::string(utf8);
+    }
+    return std::string(utf8.substr(0, end)) + "\xE2\x80\xA6"; // …
+}
+
+bool NeedsTextMark(std::string_view cell) {
+    if (cell.empty()) {
+        return false;
+    }
+    const char first = cell.front();
+    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\'' ||
+           std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
