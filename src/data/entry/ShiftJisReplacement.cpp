@@ -227,6 +227,10 @@ bool HasCombiningMark(std::string_view utf8) {
 
 ShiftJisFit FitToShiftJis(std::string_view utf8) {
     ShiftJisFit fit;
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        fit.bytes = std::string(utf8);
+        return fit;
+    }
     std::string composed;
     if (HasCombiningMark(utf8)) {
         composed = ComposedMarks(utf8);

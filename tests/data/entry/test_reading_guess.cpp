@@ -83,8 +83,9 @@ TEST(ReadingGuess, ALongNameIsReadFromItsStart) {
     for (int i = 0; i < 40; ++i) {
         name += ShiftJis("あ");
     }
+    const std::string unreadable = ShiftJis("髙橋寿限無");
     while (name.size() < 1000000) {
-        name += ShiftJis("髙橋寿限無");
+        name += unreadable;
     }
     const ReadingGuess::Result result = guess.Guess(name);
     EXPECT_EQ(result.outcome, Outcome::Guessed) << "the unreadable 髙 lies beyond what is read";
