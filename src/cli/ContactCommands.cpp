@@ -42,8 +42,7 @@ std::string WarningText(const ContactWarning& warning) {
     case ContactWarning::Kind::NumberNotDialable:
         return "number " + Quoted(detail) + " dropped: it holds characters the terminal cannot dial";
     case ContactWarning::Kind::NumberForeign:
-        return "number " + Quoted(detail) + " of another country written as dialled from Japan: " +
-               warning.converted;
+        return "number " + Quoted(detail) + " of another country written as dialled from Japan: " + warning.converted;
     case ContactWarning::Kind::NumberExtension:
         return "number " + Quoted(detail) + ": extension " + warning.converted + " left out";
     case ContactWarning::Kind::LeadingZero:
@@ -78,7 +77,7 @@ std::string WarningText(const ContactWarning& warning) {
 
 // The fields of a vCard file that no entry holds, in one line: "left out: 12 e-mail addresses, 3 photos".
 void ReportLeftOut(const std::string& path, const LeftOutCounts& counts, std::ostream& err) {
-    static constexpr const char* kNames[] = {"e-mail addresses", "addresses", "photos",    "URLs",     "notes",
+    static constexpr const char* kNames[] = {"e-mail addresses", "addresses", "photos",    "URLs",      "notes",
                                              "birthdays",        "titles",    "nicknames", "messengers"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(LeftOutField::Count));
     std::string list;

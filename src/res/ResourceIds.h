@@ -175,11 +175,11 @@ inline constexpr int ContactWarningCharsetGuessed = 543;  // %1 the charset
 inline constexpr int ContactWarningNoName = 544;          // 名前なし
 inline constexpr int ContactWarningNoNumber = 545;        // 番号なし
 // The preview's lines about what is not taken: the kinds of fields left out, the columns not used.
-inline constexpr int ContactLeftOutText = 546;   // %1 the kinds with their counts
-inline constexpr int ContactLeftOutItem = 547;   // %1 a kind, %2 how many
-inline constexpr int ContactLeftOutFirst = 548;  // the kinds, in LeftOutField order (548 to 556)
-inline constexpr int ContactUnusedColumns = 557; // %1 the columns
-inline constexpr int ContactUnusedColumn = 558;  // %1 its number, %2 its name, %3 how many cells hold something
+inline constexpr int ContactLeftOutText = 546;    // %1 the kinds with their counts
+inline constexpr int ContactLeftOutItem = 547;    // %1 a kind, %2 how many
+inline constexpr int ContactLeftOutFirst = 548;   // the kinds, in LeftOutField order (548 to 556)
+inline constexpr int ContactUnusedColumns = 557;  // %1 the columns
+inline constexpr int ContactUnusedColumn = 558;   // %1 its number, %2 its name, %3 how many cells hold something
 inline constexpr int ContactInferredColumn = 559; // %1 the header's name: a column inferred from its cells
 inline constexpr int ContactInferredTip = 560;
 inline constexpr int ContactCharsetGuessedFormat = 561; // %1 the charset: the file's, a guess

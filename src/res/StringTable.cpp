@@ -163,8 +163,9 @@ constexpr Entry kStrings[] = {
     {Ids::ExportSelectedRows, "選択した行 (%1 件)"},
     {Ids::ExportAllRows, "すべてのデータ (%1 件)"},
     {Ids::FillReadingsNoneSelectedText, "選択した行に読みのないデータはありません。"},
-    {Ids::FillReadingsIntroSelected, "選択した行のうち、読みが入力されていないデータ %1 件の読みを、名前から推定しました。"
-                                     "\r\nチェックしたデータの読みが登録されます。読みは [読み] の欄で修正できます。"},
+    {Ids::FillReadingsIntroSelected,
+     "選択した行のうち、読みが入力されていないデータ %1 件の読みを、名前から推定しました。"
+     "\r\nチェックしたデータの読みが登録されます。読みは [読み] の欄で修正できます。"},
     {Ids::FillReadingBadChars, "読みに使えない文字 %1 があるためチェックできません"},
     {Ids::FillReadingTooLong, "読みが 16 バイトを超えているためチェックできません"},
     {Ids::FillReadingEmpty, "読みが空のためチェックできません"},

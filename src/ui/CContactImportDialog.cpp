@@ -22,11 +22,11 @@ namespace {
 
 // The roles in the order the columns' lists offer them.
 constexpr ColumnRole kRoles[] = {
-    ColumnRole::None,          ColumnRole::Name,          ColumnRole::FamilyName,    ColumnRole::GivenName,
-    ColumnRole::Reading,       ColumnRole::ReadingFamily, ColumnRole::ReadingGiven,  ColumnRole::Organization,
-    ColumnRole::PhoneMobile,   ColumnRole::PhoneHome,     ColumnRole::PhoneWork,     ColumnRole::PhoneOther,
-    ColumnRole::PhoneFax,      ColumnRole::PhonePager,    ColumnRole::PhonePreferred, ColumnRole::PhoneLabelled,
-    ColumnRole::PhoneLabel,    ColumnRole::Group,
+    ColumnRole::None,        ColumnRole::Name,          ColumnRole::FamilyName,     ColumnRole::GivenName,
+    ColumnRole::Reading,     ColumnRole::ReadingFamily, ColumnRole::ReadingGiven,   ColumnRole::Organization,
+    ColumnRole::PhoneMobile, ColumnRole::PhoneHome,     ColumnRole::PhoneWork,      ColumnRole::PhoneOther,
+    ColumnRole::PhoneFax,    ColumnRole::PhonePager,    ColumnRole::PhonePreferred, ColumnRole::PhoneLabelled,
+    ColumnRole::PhoneLabel,  ColumnRole::Group,
 };
 static_assert(std::size(kRoles) == static_cast<std::size_t>(ColumnRole::Count));
 
@@ -70,7 +70,8 @@ QString LeftOutText(const LeftOutCounts& counts) {
                              .arg(counts[kind]));
         }
     }
-    return items.isEmpty() ? QString() : StringTable::Text(Ids::ContactLeftOutText).arg(items.join(QString::fromUtf8("、")));
+    return items.isEmpty() ? QString()
+                           : StringTable::Text(Ids::ContactLeftOutText).arg(items.join(QString::fromUtf8("、")));
 }
 
 } // namespace

@@ -28,8 +28,8 @@ inline std::string Utf8OfShiftJis(std::string_view cp932) {
 }
 
 inline void PrintTo(const PhoneEntry& e, std::ostream* os) {
-    *os << '{' << e.memoryNumber << " \"" << Utf8OfShiftJis(e.name) << "\" \"" << Utf8OfShiftJis(e.reading)
-        << "\" " << e.phone1 << ' ' << e.phone2 << ' ' << e.phone3 << " g" << e.group << '}';
+    *os << '{' << e.memoryNumber << " \"" << Utf8OfShiftJis(e.name) << "\" \"" << Utf8OfShiftJis(e.reading) << "\" "
+        << e.phone1 << ' ' << e.phone2 << ' ' << e.phone3 << " g" << e.group << '}';
 }
 
 inline void PrintTo(const ContactWarning& w, std::ostream* os) {

@@ -396,4 +396,3 @@ std::string_view WithoutIncompleteEnd(std::string_view bytes, ContactCharset cha
     }
     return bytes;
 }
-

@@ -4,8 +4,8 @@
 #include "data/contacts/ContactTable.h"
 #include "data/contacts/ContactText.h"
 #include "data/contacts/PhoneLabels.h"
-#include "data/files/TextEncoding.h"
 #include "data/entry/HalfWidthKana.h"
+#include "data/files/TextEncoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -179,15 +179,14 @@ constexpr Name kNames[] = {
 // underscores, dots, colons, brackets of every kind and middle dots.
 std::string NormalizedHeader(std::string_view utf8) {
     static constexpr std::string_view kLeftOut[] = {
-        "\xEF\xBD\xA2" /* ｢ */, "\xEF\xBD\xA3" /* ｣ */, "\xEF\xBD\xA5" /* ･ */, "\xE3\x80\x90" /* 【 */,
+        "\xEF\xBD\xA2" /* ｢ */,  "\xEF\xBD\xA3" /* ｣ */,  "\xEF\xBD\xA5" /* ･ */,  "\xE3\x80\x90" /* 【 */,
         "\xE3\x80\x91" /* 】 */, "\xE3\x80\x8E" /* 『 */, "\xE3\x80\x8F" /* 』 */, "\xE3\x80\x94" /* 〔 */,
         "\xE3\x80\x95" /* 〕 */, "\xE3\x80\x88" /* 〈 */, "\xE3\x80\x89" /* 〉 */, "\xE3\x80\x8A" /* 《 */,
         "\xE3\x80\x8B" /* 》 */};
     const std::string half = ToHalfWidthKana(utf8, HalfWidthScope::KanaAndAscii);
     std::string text;
     for (std::size_t pos = 0; pos < half.size();) {
-        const std::size_t length =
-            std::max<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(half[pos])), 1);
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(half[pos])), 1);
         const std::string_view character = std::string_view(half).substr(pos, length);
         pos += length;
         if (length == 1) {

@@ -26,9 +26,9 @@ enum class ColumnRole : std::uint8_t {
     PhoneFax,
     PhonePager,
     PhonePreferred, // the contact's main number (Outlook's Primary Phone), of no kind
-    PhoneLabelled, // a number whose kind the nearest label column to its left names (Google's Phone 1 - Value)
-    PhoneLabel,    // the kind of the number to its right (Google's Phone 1 - Type or Label)
-    Group,         // the terminal's group, 1 to 9
+    PhoneLabelled,  // a number whose kind the nearest label column to its left names (Google's Phone 1 - Value)
+    PhoneLabel,     // the kind of the number to its right (Google's Phone 1 - Type or Label)
+    Group,          // the terminal's group, 1 to 9
     Count
 };
 

@@ -88,8 +88,8 @@ std::string_view WithoutExtension(std::string_view text, std::string& extension)
         return text;
     }
     std::string_view after = text.substr(best + markLength);
-    while (!after.empty() && (after.front() == ' ' || after.front() == '.' || after.front() == ':' ||
-                              after.front() == '=')) {
+    while (!after.empty() &&
+           (after.front() == ' ' || after.front() == '.' || after.front() == ':' || after.front() == '=')) {
         after.remove_prefix(1);
     }
     while (!after.empty() && (after.back() == ' ' || after.back() == ')' || after.back() == ']')) {
@@ -220,8 +220,8 @@ private:
         std::vector<CharacterChange> replaced;
         std::vector<CharacterChange> removed;
         std::string full;
-        for (std::string_view candidate : {Trim(contact_.formattedName), std::string_view(joined),
-                                           Trim(contact_.organization)}) {
+        for (std::string_view candidate :
+             {Trim(contact_.formattedName), std::string_view(joined), Trim(contact_.organization)}) {
             if (candidate.empty()) {
                 continue;
             }
@@ -355,8 +355,7 @@ private:
                 Warn(ContactWarning::Kind::NumberForeign, Excerpt(number.written), number.dial.digits);
             }
             if (!number.dial.extension.empty()) {
-                Warn(ContactWarning::Kind::NumberExtension, Excerpt(number.written),
-                     Excerpt(number.dial.extension));
+                Warn(ContactWarning::Kind::NumberExtension, Excerpt(number.written), Excerpt(number.dial.extension));
             }
             *slots[i] = std::move(number.dial.digits);
         }

@@ -53,7 +53,7 @@ struct ContactWarning {
         NoNumber,          // the entry has no number (番号なし): proposed unchecked
     };
     Kind kind;
-    std::string detail;    // UTF-8; a value is quoted by its first 40 characters at most
+    std::string detail;         // UTF-8; a value is quoted by its first 40 characters at most
     std::string converted = {}; // UTF-8: what the value became, for the kinds that say so
 
     bool operator==(const ContactWarning&) const = default;

@@ -84,7 +84,8 @@ void Phones(std::string& out, const PhoneEntry& entry, bool v21) {
         if (phone->empty()) {
             continue;
         }
-        std::string line = v21 ? (mobile[i] ? "TEL;CELL" : "TEL;VOICE") : (mobile[i] ? "TEL;TYPE=CELL" : "TEL;TYPE=VOICE");
+        std::string line =
+            v21 ? (mobile[i] ? "TEL;CELL" : "TEL;VOICE") : (mobile[i] ? "TEL;TYPE=CELL" : "TEL;TYPE=VOICE");
         if (i == 0) {
             line += v21 ? ";PREF" : ",PREF";
         }

@@ -159,8 +159,7 @@ ContactTable ContactTable::Read(std::string_view bytes) {
         const CharsetGuess guess = GuessCharset(body);
         table.charset_ = guess.charset;
         table.charsetGuessed_ = guess.guessed;
-        table.encoding_.encoding =
-            guess.charset == ContactCharset::Utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+        table.encoding_.encoding = guess.charset == ContactCharset::Utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
     }
     table.separator_ = SeparatorOf(body);
 

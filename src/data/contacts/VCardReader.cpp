@@ -97,17 +97,28 @@ LeftOutField LeftOutKind(std::string_view name) {
         LeftOutField field;
     };
     static constexpr Kind kKinds[] = {
-        {"EMAIL", LeftOutField::Email},        {"ADR", LeftOutField::Address},
-        {"LABEL", LeftOutField::Address},      {"PHOTO", LeftOutField::Photo},
-        {"LOGO", LeftOutField::Photo},         {"URL", LeftOutField::Url},
-        {"NOTE", LeftOutField::Note},          {"BDAY", LeftOutField::Birthday},
-        {"ANNIVERSARY", LeftOutField::Birthday}, {"X-ANNIVERSARY", LeftOutField::Birthday},
-        {"TITLE", LeftOutField::Title},        {"ROLE", LeftOutField::Title},
-        {"NICKNAME", LeftOutField::Nickname},  {"IMPP", LeftOutField::Messenger},
-        {"X-AIM", LeftOutField::Messenger},    {"X-ICQ", LeftOutField::Messenger},
-        {"X-JABBER", LeftOutField::Messenger}, {"X-MSN", LeftOutField::Messenger},
-        {"X-YAHOO", LeftOutField::Messenger},  {"X-SKYPE", LeftOutField::Messenger},
-        {"X-SKYPE-USERNAME", LeftOutField::Messenger}, {"X-GOOGLE-TALK", LeftOutField::Messenger},
+        {"EMAIL", LeftOutField::Email},
+        {"ADR", LeftOutField::Address},
+        {"LABEL", LeftOutField::Address},
+        {"PHOTO", LeftOutField::Photo},
+        {"LOGO", LeftOutField::Photo},
+        {"URL", LeftOutField::Url},
+        {"NOTE", LeftOutField::Note},
+        {"BDAY", LeftOutField::Birthday},
+        {"ANNIVERSARY", LeftOutField::Birthday},
+        {"X-ANNIVERSARY", LeftOutField::Birthday},
+        {"TITLE", LeftOutField::Title},
+        {"ROLE", LeftOutField::Title},
+        {"NICKNAME", LeftOutField::Nickname},
+        {"IMPP", LeftOutField::Messenger},
+        {"X-AIM", LeftOutField::Messenger},
+        {"X-ICQ", LeftOutField::Messenger},
+        {"X-JABBER", LeftOutField::Messenger},
+        {"X-MSN", LeftOutField::Messenger},
+        {"X-YAHOO", LeftOutField::Messenger},
+        {"X-SKYPE", LeftOutField::Messenger},
+        {"X-SKYPE-USERNAME", LeftOutField::Messenger},
+        {"X-GOOGLE-TALK", LeftOutField::Messenger},
         {"X-QQ", LeftOutField::Messenger},
     };
     for (const Kind& kind : kKinds) {
@@ -128,8 +139,7 @@ public:
     void Run(VCardFile& file) {
         VCardProperty property;
         while (lines_.Next(property)) {
-            if (EqualsIgnoringCase(property.name, "BEGIN") &&
-                EqualsIgnoringCase(TrimBlanks(property.value), "VCARD")) {
+            if (EqualsIgnoringCase(property.name, "BEGIN") && EqualsIgnoringCase(TrimBlanks(property.value), "VCARD")) {
                 Finish(file); // a card without its END ends here
                 Begin(file, property.line);
             } else if (EqualsIgnoringCase(property.name, "END") &&
@@ -367,8 +377,8 @@ VCardFile ReadVCards(std::string_view bytes) {
     }
     if (file.encoding.encoding == TextEncoding::Utf16LE || file.encoding.encoding == TextEncoding::Utf16BE) {
         // Decoded whole; a unit that is no character stays U+FFFD, so its property can be named.
-        const std::string text = Utf8FromUtf16Marked(bytes.substr(file.encoding.bomLength),
-                                                     file.encoding.encoding == TextEncoding::Utf16BE);
+        const std::string text =
+            Utf8FromUtf16Marked(bytes.substr(file.encoding.bomLength), file.encoding.encoding == TextEncoding::Utf16BE);
         CardReader(text, file.encoding).Run(file);
         return file;
     }

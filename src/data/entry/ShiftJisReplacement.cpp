@@ -4,8 +4,8 @@
 #include "platform/ShiftJisCodec.h"
 
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 #include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -25,32 +25,32 @@ struct Replacement {
 // dot and 橋 with 喬 written 高. Sorted by code point. The CJK compatibility ideographs (U+F900 to U+FAFF) need
 // no line: their canonical forms are the usual ones.
 constexpr Replacement kNameVariants[] = {
-    {U'\u4FE0', "侠"}, // 俠
-    {U'\u525D', "剥"}, // 剝
-    {U'\u537D', "即"}, // 卽
-    {U'\u5653', "嘘"}, // 噓
-    {U'\u56CA', "嚢"}, // 囊
-    {U'\u5861', "填"}, // 塡
-    {U'\u59F8', "妍"}, // 姸
-    {U'\u5C5B', "屏"}, // 屛
-    {U'\u5E77', "并"}, // 幷
-    {U'\u5F65', "彦"}, // 彥
-    {U'\u6451', "掴"}, // 摑
-    {U'\u63ED', "掲"}, // 揭
-    {U'\u6EAB', "温"}, // 溫
-    {U'\u7626', "痩"}, // 瘦
-    {U'\u784F', "研"}, // 硏
-    {U'\u79B1', "祷"}, // 禱
-    {U'\u7E61', "繍"}, // 繡
-    {U'\u840A', "莱"}, // 萊
-    {U'\u8523', "蒋"}, // 蔣
-    {U'\u87EC', "蝉"}, // 蟬
-    {U'\u91AC', "醤"}, // 醬
-    {U'\u9830', "頬"}, // 頰
-    {U'\u985A', "顛"}, // 顚
-    {U'\u9A52', "騨"}, // 驒
-    {U'\u9DD7', "鴎"}, // 鷗
-    {U'\u9EB4', "麹"}, // 麴
+    {U'\u4FE0', "侠"},     // 俠
+    {U'\u525D', "剥"},     // 剝
+    {U'\u537D', "即"},     // 卽
+    {U'\u5653', "嘘"},     // 噓
+    {U'\u56CA', "嚢"},     // 囊
+    {U'\u5861', "填"},     // 塡
+    {U'\u59F8', "妍"},     // 姸
+    {U'\u5C5B', "屏"},     // 屛
+    {U'\u5E77', "并"},     // 幷
+    {U'\u5F65', "彦"},     // 彥
+    {U'\u6451', "掴"},     // 摑
+    {U'\u63ED', "掲"},     // 揭
+    {U'\u6EAB', "温"},     // 溫
+    {U'\u7626', "痩"},     // 瘦
+    {U'\u784F', "研"},     // 硏
+    {U'\u79B1', "祷"},     // 禱
+    {U'\u7E61', "繍"},     // 繡
+    {U'\u840A', "莱"},     // 萊
+    {U'\u8523', "蒋"},     // 蔣
+    {U'\u87EC', "蝉"},     // 蟬
+    {U'\u91AC', "醤"},     // 醬
+    {U'\u9830', "頬"},     // 頰
+    {U'\u985A', "顛"},     // 顚
+    {U'\u9A52', "騨"},     // 驒
+    {U'\u9DD7', "鴎"},     // 鷗
+    {U'\u9EB4', "麹"},     // 麴
     {U'\U00020B9F', "叱"}, // 𠮟
     {U'\U00020BB7', "吉"}, // 𠮷
     {U'\U0002123D', "土"}, // 𡈽
@@ -170,7 +170,9 @@ std::string ReplacementOf(char32_t c) {
 // runs stay exactly as they are: composing them would turn a compatibility ideograph that code page 932 holds
 // into another one.
 std::string ComposedMarks(std::string_view utf8) {
-    const auto isMark = [](char32_t c) { return u_getCombiningClass(static_cast<UChar32>(c)) != 0 || c == 0x3099 || c == 0x309A; };
+    const auto isMark = [](char32_t c) {
+        return u_getCombiningClass(static_cast<UChar32>(c)) != 0 || c == 0x3099 || c == 0x309A;
+    };
     std::string out;
     std::size_t pos = 0;
     std::size_t runStart = 0; // where the run of the last base character began
@@ -187,7 +189,8 @@ std::string ComposedMarks(std::string_view utf8) {
         int32_t sourceLength = 0;
         u_strFromUTF8(source, 64, &sourceLength, run.data(), static_cast<int32_t>(run.size()), &status);
         UChar composed[64];
-        const int32_t length = U_SUCCESS(status) ? unorm2_normalize(nfc, source, sourceLength, composed, 64, &status) : 0;
+        const int32_t length =
+            U_SUCCESS(status) ? unorm2_normalize(nfc, source, sourceLength, composed, 64, &status) : 0;
         char bytes[256];
         int32_t byteLength = 0;
         if (U_SUCCESS(status)) {

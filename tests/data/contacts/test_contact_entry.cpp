@@ -126,7 +126,8 @@ TEST(ContactEntry, WhatANameCannotHoldIsReplacedRemovedOrCutAndSaid) {
     const Case cases[] = {
         {"José Müller", "Jose Muller", {{Kind::NameCharsReplaced, "é (U+00E9) → e, ü (U+00FC) → u"}}},
         {"𠮷田 ß", "吉田 ss", {{Kind::NameCharsReplaced, "𠮷 (U+20BB7) → 吉, ß (U+00DF) → ss"}}},
-        {"Café 😀 山田", "Cafe  山田",
+        {"Café 😀 山田",
+         "Cafe  山田",
          {{Kind::NameCharsReplaced, "é (U+00E9) → e"}, {Kind::NameCharsRemoved, "😀 (U+1F600)"}}},
         {"山田\n太郎", "山田太郎", {{Kind::NameCharsRemoved, "U+000A"}}},
         {"寿限無寿限無五劫の擦り切れ", "寿限無寿限無五劫", {{Kind::NameCut, "寿限無寿限無五劫の擦り切れ"}}},
@@ -154,9 +155,9 @@ TEST(ContactEntry, AWarningQuotesTheStartOfALongValue) {
     EXPECT_EQ(row.entry.name, std::string(16, 'a'));
     EXPECT_EQ(row.entry.reading, std::string(16, 'a'));
     const std::string quoted = std::string(40, 'a') + "…";
-    EXPECT_EQ(row.warnings, (std::vector<ContactWarning>{{Kind::NoNumber, ""},
-                                                         {Kind::NameCut, quoted},
-                                                         {Kind::NumberTooLong, std::string(40, '1') + "…"}}));
+    EXPECT_EQ(row.warnings,
+              (std::vector<ContactWarning>{
+                  {Kind::NoNumber, ""}, {Kind::NameCut, quoted}, {Kind::NumberTooLong, std::string(40, '1') + "…"}}));
 }
 
 // A reading of the file that is all ReadingChars already (as the export writes NTT or ﾔﾏﾀﾞ) is taken as it is;
@@ -318,10 +319,9 @@ TEST(ContactEntry, AContactWithoutANameOrANumberIsFlaggedAndOneWithNeitherPassed
     const ContactRow passed = Propose(nothing);
     EXPECT_TRUE(passed.passedOver);
     EXPECT_FALSE(CheckedByDefault(passed));
-    EXPECT_EQ(passed.warnings,
-              (std::vector<ContactWarning>{{Kind::BadBytes, "N"},
-                                           {Kind::NumberNotDialable, "03-1234-5678 (自宅)"},
-                                           {Kind::NoNameNoNumber, ""}}));
+    EXPECT_EQ(passed.warnings, (std::vector<ContactWarning>{{Kind::BadBytes, "N"},
+                                                            {Kind::NumberNotDialable, "03-1234-5678 (自宅)"},
+                                                            {Kind::NoNameNoNumber, ""}}));
 
     Contact numberOnly = WithPhones({{"0312345678"}});
     numberOnly.formattedName.clear();

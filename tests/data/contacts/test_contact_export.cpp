@@ -108,7 +108,7 @@ TEST(ContactExport, TheReadingIsPartedAtItsFirstSpaceWhereThatGivesItBack) {
         const std::string bytes = ExportContacts({Entry(1, "a", reading)}, ContactFormat::VCard30);
         const std::size_t start = bytes.find("X-PHONETIC");
         return bytes.substr(start, bytes.find("TEL") == std::string::npos ? bytes.find("X-GNO") - start
-                                                                             : bytes.find("TEL") - start);
+                                                                          : bytes.find("TEL") - start);
     };
     EXPECT_EQ(phonetic("ﾔﾏﾀﾞ ﾀﾛｳ ｼﾞｭﾆｱ"), "X-PHONETIC-LAST-NAME:ヤマダ\r\nX-PHONETIC-FIRST-NAME:タロウ ジュニア\r\n");
     EXPECT_EQ(phonetic("ﾔﾏﾀﾞ  ﾀﾛｳ"), "X-PHONETIC-LAST-NAME:ヤマダ  タロウ\r\n");

@@ -25,10 +25,10 @@ using Kind = ContactWarning::Kind;
 
 // Characters of a name, each spelled by its one code page 932 form (UTF-8 here): ASCII with the separators
 // and escapes of every format, half-width and full-width kana, kanji whose second byte is 0x5C, symbols.
-const char* const kNameCharacters[] = {
-    "a", "Z", "0", "9", " ",  ",",  ";",  ":",  "\"", "'",  "\\", "=",  "+",  "-",  "@", "#", "*", "(", ")",
-    "ｱ", "ｶ", "ﾞ", "ﾟ", "ｰ",  "｡",  "･",  "あ", "ア", "ヴ", "ヶ", "山", "田", "表", "ソ", "能", "予", "十", "髙", "﨑",
-    "〜", "－", "①", "№", "…", "　", "Ω", "Я", "×"};
+const char* const kNameCharacters[] = {"a",  "Z",  "0",  "9",  " ",  ",",  ";",  ":",  "\"", "'",  "\\", "=",
+                                       "+",  "-",  "@",  "#",  "*",  "(",  ")",  "ｱ",  "ｶ",  "ﾞ",  "ﾟ",  "ｰ",
+                                       "｡",  "･",  "あ", "ア", "ヴ", "ヶ", "山", "田", "表", "ソ", "能", "予",
+                                       "十", "髙", "﨑", "〜", "－", "①",  "№",  "…",  "　", "Ω",  "Я",  "×"};
 
 // Characters of a reading: the bytes of ReadingChars.
 std::string ReadingByte(std::mt19937& random) {

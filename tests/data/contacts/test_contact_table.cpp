@@ -139,8 +139,8 @@ TEST(ContactTable, AccentedLettersAreUtf8AndHalfWidthKatakanaShiftJis) {
 // A spreadsheet writes text that would look like a number or a formula after an apostrophe, which is taken
 // off; a cell longer than any field is cut, visibly.
 TEST(ContactTable, TextMarksAreTakenOffAndLongCellsCut) {
-    const ContactTable table = ContactTable::Read("a,b,c,d,e\r\n'0312345678,'=1+2,'abc,''0,'\r\n" +
-                                                  std::string(5000, 'x') + "\r\n");
+    const ContactTable table =
+        ContactTable::Read("a,b,c,d,e\r\n'0312345678,'=1+2,'abc,''0,'\r\n" + std::string(5000, 'x') + "\r\n");
     EXPECT_EQ(table.Cell(0, 0), "0312345678");
     EXPECT_TRUE(table.TextMarked(0, 0));
     EXPECT_EQ(table.Cell(0, 1), "=1+2");
@@ -201,8 +201,8 @@ TEST(ContactSource, ColumnsOfNumbersAreInferredAndUnusedOnesNamed) {
                                                "佐藤,080-3333-4444,,,\r\n"
                                                "田中,,+1 650 555 1212,x,\r\n");
     EXPECT_EQ(source.GetFormat(), ContactSource::Format::HeaderCsv);
-    EXPECT_EQ(source.Mapping(), (ColumnMapping{Role::Name, Role::PhoneMobile, Role::PhoneOther, Role::None,
-                                               Role::None}));
+    EXPECT_EQ(source.Mapping(),
+              (ColumnMapping{Role::Name, Role::PhoneMobile, Role::PhoneOther, Role::None, Role::None}));
     EXPECT_FALSE(source.Inferred(0));
     EXPECT_TRUE(source.Inferred(1));
     EXPECT_TRUE(source.Inferred(2));
@@ -221,10 +221,10 @@ TEST(ContactSource, ColumnsOfNumbersAreInferredAndUnusedOnesNamed) {
 // Outlook's Primary Phone and Google's Main are the preferred number; a spreadsheet's number that lost its
 // leading zero gets it back, said, unless the cell was text.
 TEST(ContactSource, PreferredNumbersAndLostLeadingZeros) {
-    const ContactSource source = ContactSource::Read(
-        "Name,Mobile Phone,Primary Phone,Phone 1 - Label,Phone 1 - Value,Home Phone\r\n"
-        "a,090-1111-2222,03-1111-2222,Main,06-1111-2222,9012345678\r\n"
-        "b,'312345678,312345678,,,123456789012\r\n");
+    const ContactSource source =
+        ContactSource::Read("Name,Mobile Phone,Primary Phone,Phone 1 - Label,Phone 1 - Value,Home Phone\r\n"
+                            "a,090-1111-2222,03-1111-2222,Main,06-1111-2222,9012345678\r\n"
+                            "b,'312345678,312345678,,,123456789012\r\n");
     ASSERT_EQ(source.Contacts().size(), 2u);
     const std::vector<ContactPhone>& a = source.Contacts()[0].phones;
     ASSERT_EQ(a.size(), 4u);

@@ -245,9 +245,10 @@ TEST(VCardReader, AHugeValueIsCutWhereItIsRead) {
     while (sjisName.size() < 3000000) {
         sjisName += yama;
     }
-    const VCardFile file = ReadVCards("BEGIN:VCARD\r\nFN:" + name + "\r\nTEL:" + std::string(5000, '1') +
-                                      "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:" +
-                                      sjisName + "\r\nN;" + std::string(100000, 'X') + ":a\r\nEND:VCARD\r\n");
+    const VCardFile file =
+        ReadVCards("BEGIN:VCARD\r\nFN:" + name + "\r\nTEL:" + std::string(5000, '1') +
+                   "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:" + sjisName + "\r\nN;" +
+                   std::string(100000, 'X') + ":a\r\nEND:VCARD\r\n");
     ASSERT_EQ(file.contacts.size(), 2u);
     EXPECT_EQ(file.contacts[0].formattedName, std::string(kMaxValueBytes, 'a') + "…");
     EXPECT_EQ(file.contacts[0].phones[0].number, std::string(kMaxValueBytes, '1') + "…");

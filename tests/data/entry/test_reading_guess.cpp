@@ -45,9 +45,8 @@ TEST(ReadingGuess, ReadsNamesLikeAPerson) {
 // tell the user nothing.
 TEST(ReadingGuess, NoGuessRatherThanAWrongOneAndTheWordIsNamed) {
     const std::pair<const char*, const char*> cases[] = {
-        {"髙橋", "髙橋"}, // not in the dictionary
-        {"山﨑", "山﨑"},         {"小鳥遊", "小鳥遊"}, {"佐藤 小鳥遊 ♪", "小鳥遊"},
-        {"AT&T", "AT&T"}, // a symbol
+        {"髙橋", "髙橋"},                                                                      // not in the dictionary
+        {"山﨑", "山﨑"}, {"小鳥遊", "小鳥遊"}, {"佐藤 小鳥遊 ♪", "小鳥遊"}, {"AT&T", "AT&T"}, // a symbol
         {"★", "★"},
     };
     ReadingGuess guess;

@@ -28,7 +28,7 @@ TEST(ShiftJisReplacement, PlainAndUsualFormsOrNothing) {
         {"😀山田😀", "山田", {{"😀", ""}}},
         {"한국", "", {{"한", ""}, {"국", ""}}},
         {"Jose\u0301 か\u3099", "Jose が", {{"é", "e"}}}, // written decomposed, as macOS does
-        {"髙﨑", "髙﨑", {}},                               // in code page 932: as they are
+        {"髙﨑", "髙﨑", {}},                             // in code page 932: as they are
     };
     for (const Case& c : cases) {
         const ShiftJisFit fit = FitToShiftJis(c.text);
