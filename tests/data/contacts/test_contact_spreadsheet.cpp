@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include "data/contacts/ContactExport.h"
+#include "data/contacts/ContactTable.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,21 @@ TEST(ContactSpreadsheet, ASpreadsheetKeepsNumbersAndNamesAsTheyWereWritten) {
     const std::string command = "HOME=" + dir.path() + " ssconvert -I Gnumeric_stf:stf_csvtab " +
                                 dir.file("export.csv") + " " + dir.file("back.csv") + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_EQ(ReadFileBytes(dir.file("back.csv")), "メモリ番号,名前,読み,電話番号1,電話番号2,電話番号3,グループ\n"
-                                                   "0001,山田 太郎,ﾔﾏﾀﾞ ﾀﾛｳ,09012345678,0312345678,0120P123,1\n"
-                                                   "0020,=1+2,-ABC,012345678901234567890123,,,2\n"
-                                                   "0300,'quoted,@x,#8000,,,9\n");
+    // The cells as Gnumeric wrote them back (it quotes as it likes): what the spreadsheet held.
+    const ContactTable back = ContactTable::Read(ReadFileBytes(dir.file("back.csv")));
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t row = 0; row < back.Rows(); ++row) {
+        cells.emplace_back();
+        for (std::size_t column = 0; column < back.Columns(); ++column) {
+            cells.back().emplace_back(back.Cell(row, column));
+        }
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"0001", "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "09012345678", "0312345678", "0120P123", "1"},
+        {"0020", "=1+2", "-ABC", "012345678901234567890123", "", "", "2"},
+        {"0300", "'quoted", "@x", "#8000", "", "", "9"},
+    };
+    EXPECT_EQ(cells, expected) << ReadFileBytes(dir.file("back.csv"));
 }
 
 } // namespace
