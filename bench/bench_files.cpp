@@ -318,6 +318,7 @@ enum class Hostile {
     Utf16Cards,           // cards in UTF-16, decoded whole
     ManyNumbers,          // as many numbers as a card keeps, on every card
     NamesOfEmoji,         // names of characters Shift-JIS cannot hold, each one named in a warning
+    UndefinedBytes,       // names of bytes that Shift-JIS does not define, each one counted
     HugeCell,             // a CSV file of one cell
     ManyColumnsOfNumbers, // 256 columns of numbers no header names, for the inference to look at
     LongKatakanaCells,    // CSV rows of long half-width cells in Shift-JIS
@@ -383,6 +384,15 @@ std::string HostileFile(Hostile kind, std::size_t size) {
                "\r\nEND:VCARD\r\n");
         break;
     }
+    case Hostile::UndefinedBytes: {
+        std::string undefined;
+        while (undefined.size() < 1000) {
+            undefined += "\x85\x40"; // a lead byte and a second byte of a row code page 932 leaves empty
+        }
+        repeat("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:" + undefined +
+               "\r\nN;CHARSET=SHIFT_JIS:" + undefined + "\r\nTEL:1\r\nEND:VCARD\r\n");
+        break;
+    }
     case Hostile::HugeCell:
         file = "Name,Phone\r\n";
         file.append(size - file.size() - 3, 'a');
@@ -415,8 +425,9 @@ void BM_ImportHostileContactFile(benchmark::State& state) {
                                          "cards of long fields",
                                          "a property of millions of parameters",
                                          "UTF-16 cards",
-                                         "cards of 64 numbers",
+                                         "cards of many numbers",
                                          "names of emoji",
+                                         "names of undefined bytes",
                                          "a CSV file of one cell",
                                          "256 columns of numbers",
                                          "rows of long Shift-JIS cells"};

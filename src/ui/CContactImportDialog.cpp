@@ -181,11 +181,8 @@ void CContactImportDialog::FillMapping(const ContactTable& table) {
         });
         mapping_->setCellWidget(0, column, combo);
         for (int sample = 0; sample < samples; ++sample) {
-            const std::string_view cell =
-                table.Cell(static_cast<std::size_t>(sample), static_cast<std::size_t>(column));
-            mapping_->setItem(
-                1 + sample, column,
-                new QTableWidgetItem(QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()))));
+            const std::string cell = table.Cell(static_cast<std::size_t>(sample), static_cast<std::size_t>(column));
+            mapping_->setItem(1 + sample, column, new QTableWidgetItem(QString::fromStdString(cell)));
         }
     }
     mapping_->resizeColumnsToContents();
@@ -230,7 +227,7 @@ void CContactImportDialog::ShowLeftOut() {
         for (std::size_t column : source_.UnusedColumns()) {
             std::size_t cells = 0;
             for (std::size_t row = 0; row < table->Rows(); ++row) {
-                cells += table->Cell(row, column).empty() ? 0 : 1;
+                cells += table->CellEmpty(row, column) ? 0 : 1;
             }
             const QString name = QString::fromStdString(table->Header(column));
             columns.append(StringTable::Text(Ids::ContactUnusedColumn).arg(column + 1).arg(name).arg(cells));

@@ -5,6 +5,7 @@
 #include "platform/Iconv.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <string>
 
@@ -120,42 +121,78 @@ bool LooksLikeLatin1(std::string_view bytes) {
     return any;
 }
 
-// Calls each(chunk) on pieces of about 64 KiB that end between two characters of the encoding, so that a
-// conversion of a whole file never holds more than a piece's worth of output.
-template <typename Each>
-void ForEachChunk(std::string_view bytes, bool cp932, Each each) {
-    constexpr std::size_t kChunk = 64 * 1024;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = std::min(start + kChunk, bytes.size());
-        if (cp932) {
-            // Walk from the start of the piece: a lead byte's second byte may look like a lead byte itself.
-            std::size_t pos = start;
-            while (pos < end) {
-                pos += CharLengthAt(bytes, pos);
+// Which byte sequences code page 932 defines, as the program's converter reads them: each sequence asked once,
+// so that a file of megabytes is judged in one walk over its bytes (the converter, given a whole file of
+// half-width katakana, spends seconds on it).
+class Cp932Table {
+public:
+    static const Cp932Table& Get() {
+        static const Cp932Table table;
+        return table;
+    }
+    // The length of the defined character at pos, or 0 when the bytes there are none.
+    std::size_t DefinedAt(std::string_view bytes, std::size_t pos) const {
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        if (!IsDBCSLeadByte(lead)) {
+            return single_[lead] ? 1 : 0;
+        }
+        if (pos + 1 >= bytes.size()) {
+            return 0;
+        }
+        return pairs_[static_cast<std::size_t>(lead) << 8 | static_cast<unsigned char>(bytes[pos + 1])] ? 2 : 0;
+    }
+
+private:
+    Cp932Table() {
+        for (int b = 0; b < 256; ++b) {
+            single_[static_cast<std::size_t>(b)] = b < 0x80 || (!IsDBCSLeadByte(static_cast<std::uint8_t>(b)) &&
+                                                                IsValidCp932(std::string(1, static_cast<char>(b))));
+            if (!IsDBCSLeadByte(static_cast<std::uint8_t>(b))) {
+                continue;
             }
-            end = std::min(pos, bytes.size());
-        } else {
-            while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
-                ++end;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const std::string pair{static_cast<char>(b), static_cast<char>(trail)};
+                pairs_[static_cast<std::size_t>(b) << 8 | static_cast<std::size_t>(trail)] = IsValidCp932(pair);
             }
         }
-        each(bytes.substr(start, end - start));
+    }
+
+    std::bitset<256> single_;
+    std::bitset<65536> pairs_;
+};
+
+// The bytes that code page 932 does not define, counted as Utf8FromCp932 leaves them out.
+std::size_t BadCp932Bytes(std::string_view bytes, bool stopAtFirst) {
+    const Cp932Table& table = Cp932Table::Get();
+    std::size_t bad = 0;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        if (const std::size_t length = table.DefinedAt(bytes, pos)) {
+            pos += length;
+            continue;
+        }
+        if (stopAtFirst) {
+            return 1;
+        }
+        const auto next = pos + 1 < bytes.size() ? static_cast<unsigned char>(bytes[pos + 1]) : 0;
+        const std::size_t skip = IsDBCSLeadByte(bytes[pos]) && next >= 0x40 && next <= 0xFC && next != 0x7F ? 2 : 1;
+        bad += skip;
+        pos += skip;
+    }
+    return bad;
+}
+
+// The bytes that UTF-8 does not define, counted as CheckedUtf8 leaves them out, a piece at a time.
+std::size_t BadUtf8Bytes(std::string_view bytes) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::size_t bad = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = std::min(start + kPiece, bytes.size());
+        while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
+            ++end; // never inside a character
+        }
+        bad += CheckedUtf8(bytes.substr(start, end - start)).badBytes;
         start = end;
     }
-}
-
-bool ValidCp932(std::string_view bytes) {
-    bool valid = true;
-    ForEachChunk(bytes, true, [&valid](std::string_view chunk) { valid = valid && IsValidCp932(chunk); });
-    return valid;
-}
-
-std::size_t BadBytes(std::string_view bytes, bool cp932) {
-    std::size_t bad = 0;
-    ForEachChunk(bytes, cp932, [&bad, cp932](std::string_view chunk) {
-        bad += cp932 ? Utf8FromCp932(chunk).badBytes : CheckedUtf8(chunk).badBytes;
-    });
     return bad;
 }
 
@@ -303,7 +340,7 @@ CharsetGuess GuessCharset(std::string_view bytes) {
     if (!shape.multiByte && shape.valid) {
         return {ContactCharset::Utf8, false}; // ASCII
     }
-    const bool cp932 = ValidCp932(bytes);
+    const bool cp932 = BadCp932Bytes(bytes, true) == 0;
     if (shape.valid && !cp932) {
         return {ContactCharset::Utf8, false};
     }
@@ -321,7 +358,7 @@ CharsetGuess GuessCharset(std::string_view bytes) {
     if (LooksLikeLatin1(bytes)) {
         return {ContactCharset::Windows1252, true};
     }
-    const bool utf8 = BadBytes(bytes, false) < BadBytes(bytes, true);
+    const bool utf8 = BadUtf8Bytes(bytes) < BadCp932Bytes(bytes, false);
     return {utf8 ? ContactCharset::Utf8 : ContactCharset::ShiftJis, true};
 }
 
@@ -395,4 +432,8 @@ std::string_view WithoutIncompleteEnd(std::string_view bytes, ContactCharset cha
         }
     }
     return bytes;
+}
+
+std::size_t UndefinedBytes(std::string_view bytes, ContactCharset charset) {
+    return charset == ContactCharset::ShiftJis ? BadCp932Bytes(bytes, false) : DecodeCharset(bytes, charset).badBytes;
 }

@@ -17,6 +17,8 @@ std::optional<ContactCharset> ContactCharsetNamed(std::string_view name);
 
 // The value's UTF-8 text; bytes the charset does not define are left out and counted.
 DecodedText DecodeCharset(std::string_view bytes, ContactCharset charset);
+// How many bytes DecodeCharset would leave out, without making the text.
+std::size_t UndefinedBytes(std::string_view bytes, ContactCharset charset);
 
 // The charset of bytes that name none (the values of a 2.1 card, a CSV file without a byte-order mark):
 // - bytes valid in only one of UTF-8 and code page 932 are in that one;

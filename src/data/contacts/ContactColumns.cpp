@@ -262,8 +262,8 @@ PhoneKind KindOf(ColumnRole role) {
 std::string FirstCell(const ContactTable& table, std::size_t row, const ColumnMapping& mapping, ColumnRole role) {
     for (std::size_t column = 0; column < mapping.size(); ++column) {
         if (mapping[column] == role) {
-            if (std::string_view cell = table.Cell(row, column); !cell.empty()) {
-                return std::string(cell);
+            if (!table.CellEmpty(row, column)) {
+                return table.Cell(row, column);
             }
         }
     }
@@ -322,10 +322,10 @@ ColumnRole RoleByCells(const ContactTable& table, std::size_t column) {
     std::size_t cells = 0;
     std::size_t numbers = 0;
     for (std::size_t row = 0; row < table.Rows() && cells < kLookedAt; ++row) {
-        const std::string_view cell = table.Cell(row, column);
-        if (cell.empty()) {
+        if (table.CellEmpty(row, column)) {
             continue;
         }
+        const std::string cell = table.Cell(row, column);
         ++cells;
         numbers += LooksLikeNumber(cell) ? 1 : 0;
     }
@@ -407,7 +407,7 @@ std::vector<std::size_t> UnusedColumns(const ContactTable& table, const ColumnMa
             continue;
         }
         for (std::size_t row = 0; row < table.Rows(); ++row) {
-            if (!table.Cell(row, column).empty()) {
+            if (!table.CellEmpty(row, column)) {
                 unused.push_back(column);
                 break;
             }
@@ -437,10 +437,13 @@ std::vector<Contact> ContactsOfTable(const ContactTable& table, const ColumnMapp
         contact.group = FirstCell(table, row, mapping, ColumnRole::Group);
 
         std::size_t extra = 0;
-        std::string_view label;
+        std::string label;
         for (std::size_t column = 0; column < columns; ++column) {
             const ColumnRole role = mapping[column];
-            const std::string_view cell = table.Cell(row, column);
+            if (role != ColumnRole::PhoneLabel && !IsPhone(role)) {
+                continue;
+            }
+            const std::string cell = table.Cell(row, column);
             if (role == ColumnRole::PhoneLabel) {
                 label = cell;
             } else if (role == ColumnRole::PhoneLabelled) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -141,10 +142,7 @@ std::string WithoutControls(std::string_view text, std::vector<CharacterChange>&
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F) {
-            const CharacterChange change{std::string(1, c), {}};
-            if (std::find(removed.begin(), removed.end(), change) == removed.end()) {
-                removed.push_back(change);
-            }
+            removed.push_back({std::string(1, c), {}});
             continue;
         }
         kept += c;
@@ -219,17 +217,20 @@ private:
         const std::string joined = Joined(contact_.name);
         std::vector<CharacterChange> replaced;
         std::vector<CharacterChange> removed;
+        std::unordered_set<std::string> seen; // each character once over the candidates
         std::string full;
         for (std::string_view candidate :
              {Trim(contact_.formattedName), std::string_view(joined), Trim(contact_.organization)}) {
             if (candidate.empty()) {
                 continue;
             }
-            ShiftJisFit fit = FitToShiftJis(WithoutControls(candidate, removed));
-            for (CharacterChange& change : fit.changes) {
-                std::vector<CharacterChange>& list = change.to.empty() ? removed : replaced;
-                if (std::find(list.begin(), list.end(), change) == list.end()) {
-                    list.push_back(std::move(change));
+            std::vector<CharacterChange> changes;
+            ShiftJisFit fit = FitToShiftJis(WithoutControls(candidate, changes));
+            changes.insert(changes.end(), std::make_move_iterator(fit.changes.begin()),
+                           std::make_move_iterator(fit.changes.end()));
+            for (CharacterChange& change : changes) {
+                if (seen.insert(change.from).second) {
+                    (change.to.empty() ? removed : replaced).push_back(std::move(change));
                 }
             }
             full = std::move(fit.bytes);

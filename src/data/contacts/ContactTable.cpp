@@ -116,32 +116,40 @@ char SeparatorOf(std::string_view bytes) {
     return tabs > commas ? '\t' : ',';
 }
 
-// A cell as UTF-8 in the table's charset, trimmed, without a spreadsheet's text mark, cut at kMaxValueBytes;
-// the bytes it had that the charset does not define (or that an earlier decoding could not read) counted in
-// bad.
-std::string CellText(std::string_view raw, ContactCharset charset, std::size_t& bad, bool& marked) {
-    const bool cut = raw.size() > kMaxValueBytes;
-    if (cut) {
+// A cell's flags: written after a spreadsheet's text mark; cut at kMaxValueBytes.
+constexpr std::uint8_t kMarked = 1;
+constexpr std::uint8_t kCut = 2;
+
+// The bytes a cell keeps of what the file gave: trimmed, without a spreadsheet's text mark, cut at
+// kMaxValueBytes (flags say which); the bytes that the charset does not define (or that an earlier decoding
+// could not read) counted in bad.
+std::string_view CellBytes(std::string_view raw, ContactCharset charset, std::size_t& bad, std::uint8_t& flags) {
+    raw = TrimBlanks(raw); // blanks are ASCII, never the second byte of a Shift-JIS character
+    flags = 0;
+    if (raw.size() > 1 && raw.front() == '\'' && NeedsTextMark(raw.substr(1))) {
+        raw.remove_prefix(1);
+        flags |= kMarked;
+    }
+    if (raw.size() > kMaxValueBytes) {
         raw = WithoutIncompleteEnd(raw.substr(0, kMaxValueBytes), charset);
+        flags |= kCut;
     }
-    std::string text;
-    if (IsAscii(raw)) {
-        text = std::string(raw);
-    } else {
-        DecodedText decoded = DecodeCharset(raw, charset);
-        bad += decoded.badBytes;
-        text = std::move(decoded.utf8);
+    if (!IsAscii(raw)) {
+        bad += UndefinedBytes(raw, charset);
     }
-    std::string_view kept = TrimBlanks(text);
-    marked = kept.size() > 1 && kept.front() == '\'' && NeedsTextMark(kept.substr(1));
-    if (marked) {
-        kept.remove_prefix(1);
+    return raw;
+}
+
+std::string CellText(std::string_view bytes, ContactCharset charset, bool cut) {
+    if (IsAscii(bytes) && !cut) {
+        return std::string(bytes);
     }
-    std::string cell(kept);
+    std::string text = DecodeCharset(bytes, charset).utf8;
     if (cut) {
-        cell += kCutMark;
+        text += kCutMark;
     }
-    return cell;
+    text.shrink_to_fit(); // contacts keep it: the decoder's spare room would be a third of a file more
+    return text;
 }
 
 } // namespace
@@ -162,15 +170,17 @@ ContactTable ContactTable::Read(std::string_view bytes) {
         table.encoding_.encoding = guess.charset == ContactCharset::Utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
     }
     table.separator_ = SeparatorOf(body);
+    table.text_.reserve(body.size()); // the cells are parts of the body: it never grows past it
 
     RecordReader records(body, table.separator_, kMaxColumns);
     std::vector<std::string> cells;
     int line = 0;
     if (records.Next(cells, line, table.extraCells_)) {
         std::size_t bad = 0;
-        bool marked = false;
+        std::uint8_t flags = 0;
         for (const std::string& cell : cells) {
-            table.header_.push_back(CellText(cell, table.charset_, bad, marked));
+            const std::string_view kept = CellBytes(cell, table.charset_, bad, flags);
+            table.header_.push_back(CellText(kept, table.charset_, (flags & kCut) != 0));
         }
     }
     std::size_t widest = 0;
@@ -192,11 +202,11 @@ ContactTable ContactTable::Read(std::string_view bytes) {
         Row row{static_cast<std::uint32_t>(table.ends_.size()), 0, -1, line, false};
         for (std::size_t i = 0; i < cells.size(); ++i) {
             std::size_t bad = 0;
-            bool marked = false;
+            std::uint8_t flags = 0;
             row.nonAscii = row.nonAscii || !IsAscii(cells[i]);
-            table.text_.append(CellText(cells[i], table.charset_, bad, marked));
+            table.text_.append(CellBytes(cells[i], table.charset_, bad, flags));
             table.ends_.push_back(static_cast<std::uint32_t>(table.text_.size()));
-            table.marked_.push_back(marked);
+            table.flags_.push_back(flags);
             if (bad > 0 && row.badColumn < 0) {
                 row.badColumn = static_cast<std::int16_t>(i);
             }
@@ -212,7 +222,7 @@ ContactTable ContactTable::Read(std::string_view bytes) {
     return table;
 }
 
-std::string_view ContactTable::Cell(std::size_t row, std::size_t column) const {
+std::string_view ContactTable::Raw(std::size_t row, std::size_t column) const {
     const Row& r = rows_[row];
     if (column >= r.cells) {
         return {};
@@ -222,7 +232,17 @@ std::string_view ContactTable::Cell(std::size_t row, std::size_t column) const {
     return std::string_view(text_).substr(begin, ends_[index] - begin);
 }
 
+std::string ContactTable::Cell(std::size_t row, std::size_t column) const {
+    const std::string_view bytes = Raw(row, column);
+    const bool cut = !bytes.empty() && (flags_[rows_[row].firstCell + column] & kCut) != 0;
+    return CellText(bytes, charset_, cut);
+}
+
+bool ContactTable::CellEmpty(std::size_t row, std::size_t column) const {
+    return Raw(row, column).empty();
+}
+
 bool ContactTable::TextMarked(std::size_t row, std::size_t column) const {
     const Row& r = rows_[row];
-    return column < r.cells && marked_[r.firstCell + column];
+    return column < r.cells && (flags_[r.firstCell + column] & kMarked) != 0;
 }

@@ -274,6 +274,7 @@ private:
         if (property.cut) {
             text.utf8 += kCutMark;
         }
+        text.utf8.shrink_to_fit(); // contacts keep it: the decoder's spare room would be a third of a file more
         return std::move(text.utf8);
     }
 

@@ -1,6 +1,5 @@
 #include "data/entry/ShiftJisReplacement.h"
 
-#include "platform/Iconv.h"
 #include "platform/ShiftJisCodec.h"
 
 #include <unicode/uchar.h>
@@ -11,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -155,7 +156,7 @@ std::optional<std::string> PlainForm(char32_t c) {
 }
 
 // What stands for a character that code page 932 cannot hold (UTF-8 of characters it holds); empty: nothing.
-std::string ReplacementOf(char32_t c) {
+std::string FindReplacement(char32_t c) {
     if (const char* variant = Lookup(std::begin(kNameVariants), std::end(kNameVariants), c)) {
         return variant;
     }
@@ -163,6 +164,19 @@ std::string ReplacementOf(char32_t c) {
         return spelled;
     }
     return PlainForm(c).value_or(std::string());
+}
+
+// The same, remembered: a file of many names meets the same few characters again and again.
+const std::string& ReplacementOf(char32_t c) {
+    thread_local std::unordered_map<char32_t, std::string> known;
+    if (known.size() > 4096) {
+        known.clear();
+    }
+    auto found = known.find(c);
+    if (found == known.end()) {
+        found = known.emplace(c, FindReplacement(c)).first;
+    }
+    return found->second;
 }
 
 // The text with each run of a letter and its combining marks composed where Unicode has one character for it
@@ -239,20 +253,38 @@ ShiftJisFit FitToShiftJis(std::string_view utf8) {
         composed = ComposedMarks(utf8);
         utf8 = composed;
     }
-    thread_local platform::IconvConverter converter("CP932", "UTF-8");
-    converter.Convert(utf8, fit.bytes, [&fit](const char* at, std::size_t left, std::string& out) -> std::size_t {
+    // Character by character, each one's form remembered: iconv would convert what follows a character it
+    // cannot hold again after each one, which makes a name of many such characters cost its length squared.
+    thread_local std::unordered_map<char32_t, std::optional<std::string>> shiftJis;
+    if (shiftJis.size() > 8192) {
+        shiftJis.clear();
+    }
+    std::unordered_set<char32_t> seen;
+    fit.bytes.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            fit.bytes += utf8[pos++];
+            continue;
+        }
         std::size_t length = 0;
-        const char32_t c = DecodeFirst(std::string_view(at, left), length);
-        CharacterChange change{std::string(at, length), ReplacementOf(c)};
-        if (!change.to.empty()) {
-            // Every part of a replacement is one that code page 932 holds.
-            out += platform::ShiftJisCodec::FromUtf8(change.to).value_or(std::string());
+        const char32_t c = DecodeFirst(utf8.substr(pos), length);
+        const std::string_view character = utf8.substr(pos, length);
+        pos += length;
+        auto known = shiftJis.find(c);
+        if (known == shiftJis.end()) {
+            known = shiftJis.emplace(c, platform::ShiftJisCodec::FromUtf8(character)).first;
         }
-        if (std::find(fit.changes.begin(), fit.changes.end(), change) == fit.changes.end()) {
-            fit.changes.push_back(std::move(change));
+        if (known->second) {
+            fit.bytes += *known->second;
+            continue;
         }
-        return length;
-    });
+        const std::string& replacement = ReplacementOf(c);
+        // Every part of a replacement is one that code page 932 holds.
+        fit.bytes += platform::ShiftJisCodec::FromUtf8(replacement).value_or(std::string());
+        if (seen.insert(c).second) {
+            fit.changes.push_back({std::string(character), replacement});
+        }
+    }
     return fit;
 }
 
