@@ -317,6 +317,7 @@ enum class Hostile {
     ManyParameters,       // one property with millions of parameters
     Utf16Cards,           // cards in UTF-16, decoded whole
     ManyNumbers,          // as many numbers as a card keeps, on every card
+    OneCardOfManyLines,   // one card of millions of numbers and lines that are no property
     NamesOfEmoji,         // names of characters Shift-JIS cannot hold, each one named in a warning
     UndefinedBytes,       // names of bytes that Shift-JIS does not define, each one counted
     HugeCell,             // a CSV file of one cell
@@ -375,6 +376,10 @@ std::string HostileFile(Hostile kind, std::size_t size) {
         repeat(card + "END:VCARD\r\n");
         break;
     }
+    case Hostile::OneCardOfManyLines:
+        file = "BEGIN:VCARD\r\nFN:a\r\n";
+        repeat("TEL:1\r\nno property\r\nFN:b\r\n");
+        break;
     case Hostile::NamesOfEmoji: {
         std::string emoji;
         for (char32_t c = 0x1F600; emoji.size() < 1000; ++c) {
@@ -426,6 +431,7 @@ void BM_ImportHostileContactFile(benchmark::State& state) {
                                          "a property of millions of parameters",
                                          "UTF-16 cards",
                                          "cards of many numbers",
+                                         "a card of millions of lines",
                                          "names of emoji",
                                          "names of undefined bytes",
                                          "a CSV file of one cell",

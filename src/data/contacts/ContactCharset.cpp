@@ -2,6 +2,7 @@
 
 #include "data/contacts/AsciiCase.h"
 #include "data/entry/ShiftJis.h"
+#include "data/entry/Utf8.h"
 #include "platform/Iconv.h"
 
 #include <algorithm>
@@ -36,16 +37,7 @@ bool IsAsciiLetter(char32_t c) {
 // the last), without holding them all: a file of many megabytes is walked as it is.
 template <typename Each>
 void ForEachCodePoint(std::string_view utf8, Each each) {
-    const auto decode = [utf8](std::size_t& pos) -> char32_t {
-        const auto lead = static_cast<unsigned char>(utf8[pos]);
-        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(lead), 1);
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t i = 1; i < length && pos + i < utf8.size(); ++i) {
-            c = (c << 6) | (static_cast<unsigned char>(utf8[pos + i]) & 0x3F);
-        }
-        pos += length;
-        return c;
-    };
+    const auto decode = [utf8](std::size_t& pos) { return DecodeUtf8At(utf8, pos); };
     std::size_t pos = 0;
     char32_t previous = 0;
     bool more = !utf8.empty();

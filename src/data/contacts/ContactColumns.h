@@ -51,5 +51,6 @@ std::vector<std::size_t> UnusedColumns(const ContactTable& table, const ColumnMa
 
 // The contacts of the table's rows under the mapping, in row order. A cell of a number may hold several
 // numbers parted by " ::: " (Google); a label starting with "*", or Main, marks the primary number. A number
-// of nine or ten digits without its leading 0 (a spreadsheet took it for a number) gets the 0 back, noted.
+// of nine or ten digits without its leading 0 (a spreadsheet took it for a number) gets the 0 back, noted,
+// unless its cell was marked as text.
 std::vector<Contact> ContactsOfTable(const ContactTable& table, const ColumnMapping& mapping);

@@ -20,10 +20,6 @@ namespace {
 
 using Codec = platform::ShiftJisCodec;
 
-std::string_view Trim(std::string_view text) {
-    return TrimBlanks(text);
-}
-
 // The separators people write between the groups of a number's digits, in UTF-8 after the half-width
 // conversion: blanks, hyphens and dashes of every kind (ー typed for a hyphen turns into ｰ), dots, brackets.
 bool IsVisualSeparator(std::string_view character) {
@@ -75,7 +71,7 @@ std::string_view WithoutExtension(std::string_view text, std::string& extension)
                 continue;
             }
             // x is a mark only between the number and digits: 0312345678x12, 03-1234-5678 x 12.
-            const std::string_view after = Trim(text.substr(at + mark.size()));
+            const std::string_view after = TrimBlanks(text.substr(at + mark.size()));
             const bool digitsAfter = !after.empty() && after.front() >= '0' && after.front() <= '9';
             const bool digitBefore = text.find_first_of("0123456789") < at;
             if (digitsAfter && digitBefore && at < best) {
@@ -127,8 +123,8 @@ bool HasKana(std::string_view reading) {
 }
 
 std::string Joined(const NameParts& parts) {
-    const std::string_view family = Trim(parts.family);
-    const std::string_view given = Trim(parts.given);
+    const std::string_view family = TrimBlanks(parts.family);
+    const std::string_view given = TrimBlanks(parts.given);
     if (family.empty() || given.empty()) {
         return std::string(family.empty() ? given : family);
     }
@@ -220,7 +216,7 @@ private:
         std::unordered_set<std::string> seen; // each character once over the candidates
         std::string full;
         for (std::string_view candidate :
-             {Trim(contact_.formattedName), std::string_view(joined), Trim(contact_.organization)}) {
+             {TrimBlanks(contact_.formattedName), std::string_view(joined), TrimBlanks(contact_.organization)}) {
             if (candidate.empty()) {
                 continue;
             }
@@ -363,7 +359,7 @@ private:
     }
 
     void Group() {
-        const std::string written(Trim(contact_.group));
+        const std::string written(TrimBlanks(contact_.group));
         row_.entry.group = kMinGroup;
         if (written.empty()) {
             return;
@@ -387,7 +383,7 @@ private:
 
 DialString DialStringOf(std::string_view utf8) {
     DialString dial;
-    std::string text = ToHalfWidthKana(Trim(utf8), HalfWidthScope::KanaAndAscii);
+    std::string text = ToHalfWidthKana(TrimBlanks(utf8), HalfWidthScope::KanaAndAscii);
     if (StartsWithIgnoringCase(text, "tel:")) {
         text = FromTelUri(std::string_view(text).substr(4), dial.extension);
     } else {

@@ -165,6 +165,7 @@ private:
         contact_.line = line;
         contact_.index = static_cast<int>(file.cards);
         held_.clear();
+        heldCount_.clear();
         version_.clear();
         phoneGroups_.clear();
         labels_.clear();
@@ -185,9 +186,22 @@ private:
             if (const LeftOutField kind = LeftOutKind(property.name); kind != LeftOutField::Count) {
                 ++file.leftOut[static_cast<std::size_t>(kind)];
             }
-        } else {
-            held_.push_back(std::move(property));
+            return;
         }
+        // A card holds no more of a property than it can use: the numbers an entry takes (the rest counted),
+        // the lines that are no property its notes can name, the first few of the others, of which it takes
+        // the first that is not empty. A card of millions of lines then costs no more than a small one.
+        const bool number = property.name == "TEL";
+        const std::size_t limit = number || property.name.empty() ? kMaxPhonesPerContact
+                                  : property.name == "X-ABLABEL"  ? 2 * kMaxPhonesPerContact
+                                                                  : 4;
+        std::size_t& held = heldCount_[property.name];
+        if (held >= limit) {
+            extraPhones_ += number && !TrimBlanks(property.value).empty() ? 1 : 0;
+            return;
+        }
+        ++held;
+        held_.push_back(std::move(property));
     }
 
     void Finish(VCardFile& file) {
@@ -360,6 +374,7 @@ private:
     bool keep_ = false; // the card is stored (within kMaxContacts)
     Contact contact_;
     std::vector<VCardProperty> held_; // the card's properties that an entry may use, until its end
+    std::unordered_map<std::string, std::size_t> heldCount_; // how many of each name are held
     std::string version_;
     ContactCharset cardCharset_ = ContactCharset::Utf8;
     std::vector<std::string> phoneGroups_; // the group of each of the card's numbers

@@ -1,5 +1,6 @@
 #include "data/entry/ShiftJisReplacement.h"
 
+#include "data/entry/Utf8.h"
 #include "platform/ShiftJisCodec.h"
 
 #include <unicode/uchar.h>
@@ -75,40 +76,8 @@ const char* Lookup(const Replacement* begin, const Replacement* end, char32_t c)
 
 // The code point of the UTF-8 character that starts the text, and its length; U+FFFD and 1 for a bad byte.
 char32_t DecodeFirst(std::string_view utf8, std::size_t& length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned char lead = byte(0);
-    length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || length > utf8.size()) {
-        length = 1;
-        return 0xFFFD;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            length = 1;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    length = 0;
+    return DecodeUtf8At(utf8, length);
 }
 
 // The compatibility decomposition of one character without its combining marks (the kana sound marks kept
@@ -139,7 +108,7 @@ std::optional<std::string> PlainForm(char32_t c) {
             continue;
         }
         std::string each;
-        AppendUtf8(each, static_cast<char32_t>(part));
+        AppendUtf8(static_cast<char32_t>(part), each);
         if (!platform::ShiftJisCodec::FromUtf8(each)) {
             const char* spelled = Lookup(std::begin(kLatinLetters), std::end(kLatinLetters), part);
             if (!spelled) {
