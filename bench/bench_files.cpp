@@ -323,6 +323,7 @@ enum class Hostile {
     HugeCell,             // a CSV file of one cell
     ManyColumnsOfNumbers, // 256 columns of numbers no header names, for the inference to look at
     LongKatakanaCells,    // CSV rows of long half-width cells in Shift-JIS
+    EveryColumnUsed,      // CSV rows of half-width cells in every column a contact takes, numbers too
     Count
 };
 
@@ -418,6 +419,20 @@ std::string HostileFile(Hostile kind, std::size_t size) {
         file = "Name,Yomi,Phone\r\n";
         repeat(katakana + "," + katakana + ",0312345678\r\n");
         break;
+    case Hostile::EveryColumnUsed: {
+        file = "Name,Family Name,Given Name,Company,Phonetic,Phonetic Last Name,Phonetic First Name,Group";
+        std::string row = katakana.substr(0, 300);
+        for (int column = 1; column < 8; ++column) {
+            row += "," + katakana.substr(0, 300);
+        }
+        for (std::size_t phone = 0; phone < kMaxPhonesPerContact; ++phone) {
+            file += ",Phone";
+            row += "," + katakana.substr(0, 60);
+        }
+        file += "\r\n";
+        repeat(row + "\r\n");
+        break;
+    }
     case Hostile::Count:
         break;
     }
@@ -436,7 +451,8 @@ void BM_ImportHostileContactFile(benchmark::State& state) {
                                          "names of undefined bytes",
                                          "a CSV file of one cell",
                                          "256 columns of numbers",
-                                         "rows of long Shift-JIS cells"};
+                                         "rows of long Shift-JIS cells",
+                                         "every column used"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(Hostile::Count));
     const auto kind = static_cast<Hostile>(state.range(0));
     const std::string bytes = HostileFile(kind, kMaxContactFileBytes);

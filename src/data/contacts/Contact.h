@@ -86,11 +86,13 @@ using LeftOutCounts = std::array<std::size_t, static_cast<std::size_t>(LeftOutFi
 // The longest value kept of a property or a cell: no field of an entry comes near it, and warnings quote only its
 // start, so a hostile file of one huge value costs no more than a small one. A value cut there ends in "…",
 // so that a cut number is never taken for a shorter one.
-inline constexpr std::size_t kMaxValueBytes = 512;
+inline constexpr std::size_t kMaxValueBytes = 256;
+// The longest number kept: no number the terminal dials comes near it, written with every separator.
+inline constexpr std::size_t kMaxNumberBytes = 128;
 inline constexpr std::string_view kCutMark = "\xE2\x80\xA6"; // …
 
 // The largest number of contacts read from one file: a phonebook holds 1000 entries, and the contacts beyond
 // this are counted, not kept, so that the memory a file takes stays bounded whatever it holds.
 inline constexpr std::size_t kMaxContacts = 20000;
 // The numbers of one contact that are read; further TEL lines are counted only.
-inline constexpr std::size_t kMaxPhonesPerContact = 16;
+inline constexpr std::size_t kMaxPhonesPerContact = 8;

@@ -291,7 +291,7 @@ void AddNumbers(Contact& contact, std::string_view cell, bool text, PhoneKind ki
             ++extra;
             continue;
         }
-        std::string kept(number);
+        std::string kept = KeptValue(std::string(number), kMaxNumberBytes);
         if (!text && LostLeadingZero(number)) {
             kept.insert(kept.begin(), '0');
             contact.notes.push_back({ContactNote::Kind::LeadingZero, std::string(number), kept});

@@ -144,12 +144,7 @@ std::string CellText(std::string_view bytes, ContactCharset charset, bool cut) {
     if (IsAscii(bytes) && !cut) {
         return std::string(bytes);
     }
-    std::string text = DecodeCharset(bytes, charset).utf8;
-    if (cut) {
-        text += kCutMark;
-    }
-    text.shrink_to_fit(); // contacts keep it: the decoder's spare room would be a third of a file more
-    return text;
+    return KeptValue(DecodeCharset(bytes, charset).utf8, kMaxValueBytes, cut);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/contacts/ContactText.h"
 
+#include "data/contacts/Contact.h"
 #include "data/files/TextEncoding.h"
 
 #include <algorithm>
@@ -33,4 +34,20 @@ bool NeedsTextMark(std::string_view cell) {
     const char first = cell.front();
     return first == '=' || first == '+' || first == '-' || first == '@' || first == '\'' ||
            std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string KeptValue(std::string text, std::size_t maxBytes, bool cut) {
+    if (text.size() > maxBytes) {
+        std::size_t end = maxBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end; // never inside a character
+        }
+        text.resize(end);
+        cut = true;
+    }
+    if (cut) {
+        text += kCutMark;
+    }
+    text.shrink_to_fit();
+    return text;
 }

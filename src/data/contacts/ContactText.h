@@ -9,6 +9,11 @@
 // The text without the spaces and TABs at its ends.
 std::string_view TrimBlanks(std::string_view text);
 
+// A decoded value as a contact keeps it: at most maxBytes of UTF-8 (kMaxValueBytes, or kMaxNumberBytes for a
+// number) without parting a character, followed by "…" when it was longer or cut already, and without spare
+// room: a file of half-width katakana, three times longer in UTF-8, costs no more than its size so.
+std::string KeptValue(std::string text, std::size_t maxBytes, bool cut = false);
+
 // The most of a value that a warning quotes: its first maxCharacters characters, followed by "…" when there
 // was more. A warning of a name of megabytes would otherwise print megabytes.
 inline constexpr std::size_t kQuotedCharacters = 40;

@@ -285,11 +285,7 @@ private:
         if (text.badBytes > 0) {
             Note(ContactNote::Kind::BadBytes, property.name);
         }
-        if (property.cut) {
-            text.utf8 += kCutMark;
-        }
-        text.utf8.shrink_to_fit(); // contacts keep it: the decoder's spare room would be a third of a file more
-        return std::move(text.utf8);
+        return KeptValue(std::move(text.utf8), kMaxValueBytes, property.cut);
     }
 
     void Note(ContactNote::Kind kind, std::string detail) {
@@ -351,7 +347,7 @@ private:
                 ++extraPhones_;
                 return;
             }
-            std::string number = Trimmed(VCardText(*value));
+            std::string number = KeptValue(Trimmed(VCardText(*value)), kMaxNumberBytes);
             if (number.empty()) {
                 return;
             }

@@ -251,9 +251,9 @@ TEST(VCardReader, AHugeValueIsCutWhereItIsRead) {
                    std::string(100000, 'X') + ":a\r\nEND:VCARD\r\n");
     ASSERT_EQ(file.contacts.size(), 2u);
     EXPECT_EQ(file.contacts[0].formattedName, std::string(kMaxValueBytes, 'a') + "…");
-    EXPECT_EQ(file.contacts[0].phones[0].number, std::string(kMaxValueBytes, '1') + "…");
-    std::string cut;
-    while (cut.size() + 3 <= kMaxValueBytes / 2 * 3) {
+    EXPECT_EQ(file.contacts[0].phones[0].number, std::string(kMaxNumberBytes, '1') + "…");
+    std::string cut; // as many as the value keeps once it is UTF-8
+    while (cut.size() + 3 <= kMaxValueBytes) {
         cut += "山";
     }
     EXPECT_EQ(file.contacts[1].formattedName, cut + "…");
