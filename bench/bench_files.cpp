@@ -2,10 +2,13 @@
 // times, the program reports how much a load costs next to merely reading the file and splitting its lines
 // into fields: the store's part of a load should stay a small multiple of that. A file that is no phonebook
 // at all, one line of 16 MiB of commas, must open (and be refused) in memory of a small multiple of its size,
-// and so must contact files of 16 MiB made of the smallest cards, rows or cells.
+// and so must contact files of 16 MiB made of the smallest cards, rows or cells; hostile contact files of
+// 64 MiB must be imported within 4 times their size and 64 MB, or the benchmark fails.
+#include "data/contacts/ContactImport.h"
 #include "data/contacts/ContactSource.h"
 #include "data/entry/CsvLine.h"
 #include "data/entry/LineCursor.h"
+#include "data/entry/ReadingGuess.h"
 #include "data/entry/StoreResult.h"
 #include "data/store/CDbPhoneCtrl.h"
 #include "data/store/DeviceImage.h"
@@ -302,6 +305,185 @@ void BM_ReadContactFileOfSmallestPieces(benchmark::State& state) {
     state.counters["heap_peak_per_file_byte"] = static_cast<double>(peakBytes) / static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_ReadContactFileOfSmallestPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Hostile contact files of up to 64 MiB, each made to cost as much memory as it can: read and an entry proposed
+// for every contact, as the import does. The heap at its peak may not pass 4 times the file's size and 64 MB
+// (the file itself included, which the caller holds): a benchmark that passes it stops with an error, so the
+// test run of every benchmark fails. The dictionary is opened first: its tables are no cost of one file.
+enum class Hostile {
+    HugeName,             // one card whose name is the whole file (3 MB took 647 MB and 3.3 s)
+    HugeShiftJisName,     // the same in half-width katakana, which UTF-8 makes three times longer
+    ManyLongFields,       // cards of long half-width fields, each as long as the reader keeps
+    ManyParameters,       // one property with millions of parameters
+    Utf16Cards,           // cards in UTF-16, decoded whole
+    ManyNumbers,          // as many numbers as a card keeps, on every card
+    OneCardOfManyLines,   // one card of millions of numbers and lines that are no property
+    NamesOfEmoji,         // names of characters Shift-JIS cannot hold, each one named in a warning
+    UndefinedBytes,       // names of bytes that Shift-JIS does not define, each one counted
+    HugeCell,             // a CSV file of one cell
+    ManyColumnsOfNumbers, // 256 columns of numbers no header names, for the inference to look at
+    LongKatakanaCells,    // CSV rows of long half-width cells in Shift-JIS
+    EveryColumnUsed,      // CSV rows of half-width cells in every column a contact takes, numbers too
+    Count
+};
+
+std::string HostileFile(Hostile kind, std::size_t size) {
+    std::string file;
+    const auto repeat = [&file, size](const std::string& piece) {
+        while (file.size() + piece.size() <= size) {
+            file += piece;
+        }
+    };
+    const std::string katakana(1000, '\xB1'); // ｱ in Shift-JIS
+    switch (kind) {
+    case Hostile::HugeName:
+        file = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:";
+        file.append(size - file.size() - 11, 'a');
+        file += "\r\nEND:VCARD";
+        break;
+    case Hostile::HugeShiftJisName:
+        file = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:";
+        file.append(size - file.size() - 11, '\xB1');
+        file += "\r\nEND:VCARD";
+        break;
+    case Hostile::ManyLongFields:
+        repeat("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:" + katakana +
+               "\r\nN;CHARSET=SHIFT_JIS:" + katakana + ";" + katakana + "\r\nORG;CHARSET=SHIFT_JIS:" + katakana +
+               "\r\nSOUND;X-IRMC-N;CHARSET=SHIFT_JIS:" + katakana + ";" + katakana +
+               "\r\nTEL:" + std::string(1000, '1') + "\r\nEND:VCARD\r\n");
+        break;
+    case Hostile::ManyParameters:
+        file = "BEGIN:VCARD\r\nTEL";
+        while (file.size() + 40 < size) {
+            file += ";TYPE=CELL";
+        }
+        file += ":1\r\nEND:VCARD\r\n";
+        break;
+    case Hostile::Utf16Cards: {
+        std::string card;
+        for (char16_t c : std::u16string(u"BEGIN:VCARD\r\nFN:山田\xD800\r\nTEL:1\r\nEND:VCARD\r\n")) {
+            card += static_cast<char>(c & 0xFF);
+            card += static_cast<char>(c >> 8);
+        }
+        file = "\xFF\xFE";
+        repeat(card);
+        break;
+    }
+    case Hostile::ManyNumbers: {
+        std::string card = "BEGIN:VCARD\r\nFN:a\r\n";
+        for (std::size_t i = 0; i < kMaxPhonesPerContact; ++i) {
+            card += "TEL:0" + std::to_string(312345000 + i) + "\r\n";
+        }
+        repeat(card + "END:VCARD\r\n");
+        break;
+    }
+    case Hostile::OneCardOfManyLines:
+        file = "BEGIN:VCARD\r\nFN:a\r\n";
+        repeat("TEL:1\r\nno property\r\nFN:b\r\n");
+        break;
+    case Hostile::NamesOfEmoji: {
+        std::string emoji;
+        for (char32_t c = 0x1F600; emoji.size() < 1000; ++c) {
+            emoji += {'\xF0', '\x9F', static_cast<char>(0x98 + (c - 0x1F600) / 64), static_cast<char>(0x80 + c % 64)};
+        }
+        repeat("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + emoji + "\r\nN:" + emoji + ";" + emoji + "\r\nORG:" + emoji +
+               "\r\nEND:VCARD\r\n");
+        break;
+    }
+    case Hostile::UndefinedBytes: {
+        std::string undefined;
+        while (undefined.size() < 1000) {
+            undefined += "\x85\x40"; // a lead byte and a second byte of a row code page 932 leaves empty
+        }
+        repeat("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:" + undefined +
+               "\r\nN;CHARSET=SHIFT_JIS:" + undefined + "\r\nTEL:1\r\nEND:VCARD\r\n");
+        break;
+    }
+    case Hostile::HugeCell:
+        file = "Name,Phone\r\n";
+        file.append(size - file.size() - 3, 'a');
+        file += ",1\n";
+        break;
+    case Hostile::ManyColumnsOfNumbers: {
+        std::string header = "Name";
+        std::string row = "a";
+        for (std::size_t column = 1; column < ContactTable::kMaxColumns; ++column) {
+            header += ",c" + std::to_string(column);
+            row += ",0312345678";
+        }
+        file = header + "\r\n";
+        repeat(row + "\r\n");
+        break;
+    }
+    case Hostile::LongKatakanaCells:
+        file = "Name,Yomi,Phone\r\n";
+        repeat(katakana + "," + katakana + ",0312345678\r\n");
+        break;
+    case Hostile::EveryColumnUsed: {
+        file = "Name,Family Name,Given Name,Company,Phonetic,Phonetic Last Name,Phonetic First Name,Group";
+        std::string row = katakana.substr(0, 300);
+        for (int column = 1; column < 8; ++column) {
+            row += "," + katakana.substr(0, 300);
+        }
+        for (std::size_t phone = 0; phone < kMaxPhonesPerContact; ++phone) {
+            file += ",Phone";
+            row += "," + katakana.substr(0, 60);
+        }
+        file += "\r\n";
+        repeat(row + "\r\n");
+        break;
+    }
+    case Hostile::Count:
+        break;
+    }
+    return file;
+}
+
+void BM_ImportHostileContactFile(benchmark::State& state) {
+    static const char* const kNames[] = {"a name of the whole file",
+                                         "a Shift-JIS name of the whole file",
+                                         "cards of long fields",
+                                         "a property of millions of parameters",
+                                         "UTF-16 cards",
+                                         "cards of many numbers",
+                                         "a card of millions of lines",
+                                         "names of emoji",
+                                         "names of undefined bytes",
+                                         "a CSV file of one cell",
+                                         "256 columns of numbers",
+                                         "rows of long Shift-JIS cells",
+                                         "every column used"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(Hostile::Count));
+    const auto kind = static_cast<Hostile>(state.range(0));
+    const std::string bytes = HostileFile(kind, kMaxContactFileBytes);
+    ReadingGuess::Shared().OpenDictionary();
+    std::size_t peakBytes = 0;
+    std::size_t contacts = 0;
+    for (auto _ : state) {
+        const std::size_t liveBefore = heap::live.load();
+        heap::peak = liveBefore;
+        {
+            const ContactSource source = ContactSource::Read(bytes);
+            const std::vector<ContactRow> rows = ProposeEntries(source.Contacts(), {}, ReadingGuess::Shared());
+            contacts = rows.size();
+        }
+        peakBytes = std::max(peakBytes, heap::peak.load() - liveBefore);
+    }
+    const double limit = 4.0 * static_cast<double>(bytes.size()) + 64e6;
+    const double used = static_cast<double>(peakBytes + bytes.size());
+    if (used > limit) {
+        state.SkipWithError("the import needs more memory than 4 times the file and 64 MB");
+    }
+    state.SetLabel(kNames[static_cast<std::size_t>(kind)]);
+    state.counters["contacts"] = static_cast<double>(contacts);
+    state.counters["file_MiB"] = static_cast<double>(bytes.size()) / (1u << 20);
+    state.counters["heap_MiB"] = used / (1u << 20);
+    state.counters["of_limit"] = used / limit;
+}
+BENCHMARK(BM_ImportHostileContactFile)
+    ->DenseRange(0, static_cast<int>(Hostile::Count) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -27,6 +27,8 @@ std::string WarningText(const ContactRow& row, const ContactWarning& warning) {
     switch (warning.kind) {
     case ContactWarning::Kind::NameCharsRemoved:
         return "characters Shift-JIS cannot hold removed from the name: " + detail;
+    case ContactWarning::Kind::NameCharsReplaced:
+        return "characters Shift-JIS cannot hold replaced in the name: " + detail;
     case ContactWarning::Kind::NameCut:
         return "name cut to 16 bytes (it was " + Quoted(detail) + ")";
     case ContactWarning::Kind::ReadingNotKana:
@@ -41,7 +43,11 @@ std::string WarningText(const ContactRow& row, const ContactWarning& warning) {
     case ContactWarning::Kind::NumberNotDialable:
         return "number " + Quoted(detail) + " dropped: it holds characters the terminal cannot dial";
     case ContactWarning::Kind::NumberForeign:
-        return "number " + Quoted(detail) + " dropped: another country's number";
+        return "number " + Quoted(detail) + " of another country written as dialled from Japan: " + warning.converted;
+    case ContactWarning::Kind::NumberExtension:
+        return "number " + Quoted(detail) + ": extension " + warning.converted + " left out";
+    case ContactWarning::Kind::LeadingZero:
+        return "number " + Quoted(detail) + " had lost its leading 0: " + warning.converted;
     case ContactWarning::Kind::NumberTooLong:
         return "number " + Quoted(detail) + " dropped: longer than 24 characters";
     case ContactWarning::Kind::NumberBeyondThree:
@@ -67,8 +73,30 @@ std::string WarningText(const ContactRow& row, const ContactWarning& warning) {
         }
         return "added to entry " + detail + ", the same person: " + numbers;
     }
+    case ContactWarning::Kind::CharsetGuessed:
+        return "no charset named: read as " + detail + ", a guess";
+    case ContactWarning::Kind::NoName:
+        return "not added: no name";
+    case ContactWarning::Kind::NoNumber:
+        return "not added: no number";
     }
     return {};
+}
+
+// The fields of a vCard file that no entry holds, in one line: "left out: 12 e-mail addresses, 3 photos".
+void ReportLeftOut(const std::string& path, const LeftOutCounts& counts, std::ostream& err) {
+    static constexpr const char* kNames[] = {"e-mail addresses", "addresses", "photos",    "URLs",      "notes",
+                                             "birthdays",        "titles",    "nicknames", "messengers"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(LeftOutField::Count));
+    std::string list;
+    for (std::size_t kind = 0; kind < counts.size(); ++kind) {
+        if (counts[kind] > 0) {
+            list += (list.empty() ? "" : ", ") + std::to_string(counts[kind]) + " " + kNames[kind];
+        }
+    }
+    if (!list.empty()) {
+        err << "phonebook-cli: " << path << ": left out, the terminal cannot hold them: " << list << "\n";
+    }
 }
 
 // Where a contact is, as the user finds it in the file: the card of a vCard file, the line of a CSV file.
@@ -114,6 +142,13 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
         return kCliFailed;
     }
     const bool vcard = source.GetFormat() == ContactSource::Format::VCard;
+    if (const ContactTable* table = source.Table()) {
+        for (std::size_t column : source.UnusedColumns()) {
+            err << "phonebook-cli: " << contactsPath << ": column " << column + 1 << " "
+                << Quoted(table->Header(column)) << ": not used\n";
+        }
+    }
+    ReportLeftOut(contactsPath, source.LeftOut(), err);
     const std::vector<ContactRow> rows =
         ProposeEntries(source.Contacts(), ListedEntriesOf(store), ReadingGuess::Shared());
     std::vector<bool> checked;

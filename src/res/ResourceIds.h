@@ -166,9 +166,35 @@ inline constexpr int ContactWarningUnreadableLine = 473;
 inline constexpr int ContactWarningTooManyPhones = 474;
 inline constexpr int ContactWarningNoNameNoNumber = 475;
 inline constexpr int ContactWarningListed = 476;
-inline constexpr int ContactWarningNoName = 477;   // NoReading for a contact without a name
 inline constexpr int ContactUncheckedReason = 478; // why a contact was not added: the user unchecked it
 inline constexpr int ContactNoRoomReason = 479;    // no free memory number was left for it
+// The kinds of warning added since: what took the place of characters, numbers converted, the guessed charset,
+// the flags of a contact without a name or a number.
+inline constexpr int ContactWarningNameCharsReplaced = 540;
+inline constexpr int ContactWarningNumberExtension = 541; // %1 the number, %2 its extension
+inline constexpr int ContactWarningLeadingZero = 542;     // %1 the number, %2 with its 0
+inline constexpr int ContactWarningCharsetGuessed = 543;  // %1 the charset
+inline constexpr int ContactWarningNoName = 544;          // 名前なし
+inline constexpr int ContactWarningNoNumber = 545;        // 番号なし
+// The preview's lines about what is not taken: the kinds of fields left out, the columns not used.
+inline constexpr int ContactLeftOutText = 546;    // %1 the kinds with their counts
+inline constexpr int ContactLeftOutItem = 547;    // %1 a kind, %2 how many
+inline constexpr int ContactLeftOutFirst = 548;   // the kinds, in LeftOutField order (548 to 556)
+inline constexpr int ContactUnusedColumns = 557;  // %1 the columns
+inline constexpr int ContactUnusedColumn = 558;   // %1 its number, %2 its name, %3 how many cells hold something
+inline constexpr int ContactInferredColumn = 559; // %1 the header's name: a column inferred from its cells
+inline constexpr int ContactInferredTip = 560;
+inline constexpr int ContactCharsetGuessedFormat = 561; // %1 the charset: the file's, a guess
+// The export's choice of the entries it writes.
+inline constexpr int ExportScopeIntro = 562;
+inline constexpr int ExportSelectedRows = 563; // %1 entries
+inline constexpr int ExportAllRows = 564;      // %1 entries
+// 読みの自動入力 on a selection, and why a reading cannot be checked.
+inline constexpr int FillReadingsNoneSelectedText = 565;
+inline constexpr int FillReadingsIntroSelected = 566; // %1 entries of the selection without a reading
+inline constexpr int FillReadingBadChars = 567;       // %1 the characters a reading cannot hold
+inline constexpr int FillReadingTooLong = 568;
+inline constexpr int FillReadingEmpty = 569;
 // 重複の検索, and the contacts import's marks that share its comparison.
 inline constexpr int DuplicatesCaption = 600;
 inline constexpr int DuplicatesNoneText = 601;

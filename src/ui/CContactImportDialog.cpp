@@ -1,15 +1,16 @@
 #include "ui/CContactImportDialog.h"
 
+#include "data/contacts/ContactCharset.h"
 #include "data/contacts/ContactSource.h"
 #include "data/entry/ReadingGuess.h"
 #include "desktop/DialogService.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "ui/ContactImportModel.h"
+#include "ui/TableSizing.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -21,36 +22,56 @@ namespace {
 
 // The roles in the order the columns' lists offer them.
 constexpr ColumnRole kRoles[] = {
-    ColumnRole::None,        ColumnRole::Name,          ColumnRole::FamilyName,    ColumnRole::GivenName,
-    ColumnRole::Reading,     ColumnRole::ReadingFamily, ColumnRole::ReadingGiven,  ColumnRole::Organization,
-    ColumnRole::PhoneMobile, ColumnRole::PhoneHome,     ColumnRole::PhoneWork,     ColumnRole::PhoneOther,
-    ColumnRole::PhoneFax,    ColumnRole::PhonePager,    ColumnRole::PhoneLabelled, ColumnRole::PhoneLabel,
-    ColumnRole::Group,
+    ColumnRole::None,        ColumnRole::Name,          ColumnRole::FamilyName,     ColumnRole::GivenName,
+    ColumnRole::Reading,     ColumnRole::ReadingFamily, ColumnRole::ReadingGiven,   ColumnRole::Organization,
+    ColumnRole::PhoneMobile, ColumnRole::PhoneHome,     ColumnRole::PhoneWork,      ColumnRole::PhoneOther,
+    ColumnRole::PhoneFax,    ColumnRole::PhonePager,    ColumnRole::PhonePreferred, ColumnRole::PhoneLabelled,
+    ColumnRole::PhoneLabel,  ColumnRole::Group,
 };
 static_assert(std::size(kRoles) == static_cast<std::size_t>(ColumnRole::Count));
 
 // Sample rows shown under the columns' lists.
 constexpr int kSampleRows = 2;
 
+// The rows the list shows when it opens: enough to read, no more than a screen takes.
+constexpr int kMinRows = 15;
+constexpr int kMaxRows = 30;
+
 QString FormatText(const ContactSource& source) {
+    if (source.GetFormat() == ContactSource::Format::VCard) {
+        return QStringLiteral("vCard");
+    }
+    const ContactTable* table = source.Table();
     QString encoding;
     switch (source.Encoding().encoding) {
-    case TextEncoding::Utf8:
-        encoding = QStringLiteral("UTF-8");
-        break;
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
         encoding = QStringLiteral("UTF-16");
         break;
+    case TextEncoding::Utf8:
     case TextEncoding::ShiftJis:
-        encoding = QStringLiteral("Shift-JIS");
+        encoding = QString::fromLatin1(table ? CharsetName(table->Charset()) : "UTF-8");
         break;
     }
-    if (source.GetFormat() == ContactSource::Format::VCard) {
-        return QStringLiteral("vCard");
+    if (table && table->CharsetGuessed()) {
+        encoding = StringTable::Text(Ids::ContactCharsetGuessedFormat).arg(encoding);
     }
-    const bool tab = source.Table() && source.Table()->Separator() == '\t';
+    const bool tab = table && table->Separator() == '\t';
     return QString::fromUtf8(tab ? "TAB 区切り、%1" : "CSV、%1").arg(encoding);
+}
+
+// What the entries cannot hold, counted over the file: メール 12 件、住所 8 件 ...; empty when nothing.
+QString LeftOutText(const LeftOutCounts& counts) {
+    QStringList items;
+    for (std::size_t kind = 0; kind < counts.size(); ++kind) {
+        if (counts[kind] > 0) {
+            items.append(StringTable::Text(Ids::ContactLeftOutItem)
+                             .arg(StringTable::Text(Ids::ContactLeftOutFirst + static_cast<int>(kind)))
+                             .arg(counts[kind]));
+        }
+    }
+    return items.isEmpty() ? QString()
+                           : StringTable::Text(Ids::ContactLeftOutText).arg(items.join(QString::fromUtf8("、")));
 }
 
 } // namespace
@@ -71,6 +92,7 @@ QString CContactImportDialog::RoleText(ColumnRole role) {
         "電話 (その他)",
         "電話 (FAX)",
         "電話 (ポケベル)",
+        "電話 (優先)",
         "電話 (種類は左の列)",
         "電話の種類",
         "グループ",
@@ -82,7 +104,7 @@ QString CContactImportDialog::RoleText(ColumnRole role) {
 CContactImportDialog::CContactImportDialog(ContactSource& source, const QString& fileName, ListedEntries listed,
                                            const std::bitset<kMaxEntries>& used, QWidget* parent)
     : QDialog(parent), source_(source), listed_(std::move(listed)), used_(used), model_(new ContactImportModel(this)),
-      table_(new QTableView), intro_(new QLabel), totals_(new QLabel) {
+      table_(new QTableView), intro_(new QLabel), leftOut_(new QLabel), totals_(new QLabel) {
     setObjectName(QStringLiteral("contactImportDialog"));
     setWindowTitle(StringTable::Text(Ids::ContactImportCaption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -99,17 +121,8 @@ CContactImportDialog::CContactImportDialog(ContactSource& source, const QString&
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->horizontalHeader()->setStretchLastSection(true);
-    // Each column as wide as its longest possible text (measuring the rows would take long for 1000 of them);
-    // the warnings take the rest.
-    const QFontMetrics metrics = table_->fontMetrics();
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const char* const widest[] = {"0000",         "名前名前名前名前", "ｼﾞｭｹﾞﾑｼﾞｭｹﾞﾑｺﾞｳ", "ファイル",
-                                  "090123456789", "090123456789",     "090123456789",    "グループ"};
-    for (int column = 0; column < static_cast<int>(std::size(widest)); ++column) {
-        const int text = metrics.horizontalAdvance(QString::fromUtf8(widest[column]));
-        // The number column also holds the check box.
-        table_->setColumnWidth(column, text + (column == ContactImportModel::Number ? 3 * em : em));
-    }
+    leftOut_->setObjectName(QStringLiteral("leftOutText"));
+    leftOut_->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro_);
@@ -122,6 +135,7 @@ CContactImportDialog::CContactImportDialog(ContactSource& source, const QString&
         layout->addWidget(mapping_);
     }
     layout->addWidget(table_, 1);
+    layout->addWidget(leftOut_);
     layout->addWidget(totals_);
 
     QDialogButtonBox* buttons = DialogService::OkCancelButtons(*this);
@@ -131,7 +145,11 @@ CContactImportDialog::CContactImportDialog(ContactSource& source, const QString&
     intro_->setText(
         StringTable::Text(Ids::ContactImportIntro).arg(fileName, FormatText(source_)).arg(source_.Contacts().size()));
     ProposeRows();
-    resize(em * 100, em * (mapping_ ? 44 : 36));
+    ShowLeftOut();
+    // The number column holds a memory number once its row is checked.
+    TableSizing::ResizeForTable(
+        *this, *table_,
+        TableSizing::FitColumns(*table_, kMinRows, kMaxRows, {{ContactImportModel::Number, QStringLiteral("0000")}}));
 }
 
 CContactImportDialog::~CContactImportDialog() = default;
@@ -141,12 +159,10 @@ void CContactImportDialog::FillMapping(const ContactTable& table) {
     const int samples = static_cast<int>(std::min<std::size_t>(kSampleRows, table.Rows()));
     mapping_->setColumnCount(columns);
     mapping_->setRowCount(1 + samples);
-    QStringList headers;
     for (int column = 0; column < columns; ++column) {
-        const QString name = QString::fromStdString(table.Header(static_cast<std::size_t>(column)));
-        headers.append(name.isEmpty() ? QString::fromUtf8("(列 %1)").arg(column + 1) : name);
+        mapping_->setHorizontalHeaderItem(column, new QTableWidgetItem);
+        MarkInferred(table, column);
     }
-    mapping_->setHorizontalHeaderLabels(headers);
     QStringList rows{QString::fromUtf8("使い方")};
     for (int sample = 0; sample < samples; ++sample) {
         rows.append(QString::fromUtf8("%1 行目").arg(table.Line(static_cast<std::size_t>(sample))));
@@ -165,11 +181,8 @@ void CContactImportDialog::FillMapping(const ContactTable& table) {
         });
         mapping_->setCellWidget(0, column, combo);
         for (int sample = 0; sample < samples; ++sample) {
-            const std::string_view cell =
-                table.Cell(static_cast<std::size_t>(sample), static_cast<std::size_t>(column));
-            mapping_->setItem(
-                1 + sample, column,
-                new QTableWidgetItem(QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()))));
+            const std::string cell = table.Cell(static_cast<std::size_t>(sample), static_cast<std::size_t>(column));
+            mapping_->setItem(1 + sample, column, new QTableWidgetItem(QString::fromStdString(cell)));
         }
     }
     mapping_->resizeColumnsToContents();
@@ -186,13 +199,47 @@ void CContactImportDialog::SetColumnRole(int column, ColumnRole role) {
     }
     mapping[c] = role;
     source_.SetMapping(std::move(mapping));
-    if (mapping_) {
+    if (const ContactTable* table = source_.Table(); mapping_ && table) {
         if (auto* combo = qobject_cast<QComboBox*>(mapping_->cellWidget(0, column))) {
             const QSignalBlocker quiet(combo);
             combo->setCurrentIndex(static_cast<int>(role));
         }
+        MarkInferred(*table, column);
     }
     ProposeRows();
+    ShowLeftOut();
+}
+
+void CContactImportDialog::MarkInferred(const ContactTable& table, int column) {
+    QTableWidgetItem* item = mapping_->horizontalHeaderItem(column);
+    const auto c = static_cast<std::size_t>(column);
+    const QString name = QString::fromStdString(table.Header(c));
+    const QString shown = name.isEmpty() ? QString::fromUtf8("(列 %1)").arg(column + 1) : name;
+    const bool inferred = source_.Inferred(c);
+    item->setText(inferred ? StringTable::Text(Ids::ContactInferredColumn).arg(shown) : shown);
+    item->setToolTip(inferred ? StringTable::Text(Ids::ContactInferredTip) : QString());
+}
+
+void CContactImportDialog::ShowLeftOut() {
+    QString text;
+    if (const ContactTable* table = source_.Table()) {
+        QStringList columns;
+        for (std::size_t column : source_.UnusedColumns()) {
+            std::size_t cells = 0;
+            for (std::size_t row = 0; row < table->Rows(); ++row) {
+                cells += table->CellEmpty(row, column) ? 0 : 1;
+            }
+            const QString name = QString::fromStdString(table->Header(column));
+            columns.append(StringTable::Text(Ids::ContactUnusedColumn).arg(column + 1).arg(name).arg(cells));
+        }
+        if (!columns.isEmpty()) {
+            text = StringTable::Text(Ids::ContactUnusedColumns).arg(columns.join(QString::fromUtf8("、")));
+        }
+    } else {
+        text = LeftOutText(source_.LeftOut());
+    }
+    leftOut_->setText(text);
+    leftOut_->setVisible(!text.isEmpty());
 }
 
 void CContactImportDialog::ProposeRows() {

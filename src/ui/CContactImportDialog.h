@@ -15,9 +15,10 @@ class QTableView;
 class QTableWidget;
 
 // The preview of 連絡先のインポート: one row per contact of the file with the entry proposed for it, its check
-// box and its warnings, the totals under the list, and for a CSV file the use of each of its columns above it
-// (found from the header row; a change is applied at once). Accepted leaves the rows and their check boxes in
-// Model(); nothing is stored here. User-interface thread only.
+// box and its warnings, what the entries leave out and the totals under the list, and for a CSV file the use of
+// each of its columns above it (found from the header row or, marked 推定, from its cells; a change is applied
+// at once). It opens at the size of its list. Accepted leaves the rows and their check boxes in Model();
+// nothing is stored here. User-interface thread only.
 class CContactImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,9 +39,14 @@ public:
     QTableView* Table() const { return table_; }
     QTableWidget* MappingTable() const { return mapping_; }
     QLabel* TotalsLabel() const { return totals_; }
+    // What is not taken: the kinds of fields left out (vCard), the columns not used (CSV).
+    QLabel* LeftOutLabel() const { return leftOut_; }
 
 private:
     void FillMapping(const ContactTable& table);
+    // The mapping's header of the column, marked (推定) when its use was inferred from its cells.
+    void MarkInferred(const ContactTable& table, int column);
+    void ShowLeftOut();
     // The proposals for the source's contacts as they are now.
     void ProposeRows();
     void ShowTotals();
@@ -52,5 +58,6 @@ private:
     QTableView* table_;
     QTableWidget* mapping_ = nullptr;
     QLabel* intro_;
+    QLabel* leftOut_;
     QLabel* totals_;
 };

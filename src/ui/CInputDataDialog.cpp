@@ -156,13 +156,12 @@ int CInputDataDialog::DoModal() {
 
 void CInputDataDialog::OnInitDialog() {
     setWindowTitle(caption_);
-    readingFill_.Reset();
-    readingFromInputMethod_ = false;
     Field(FieldIndex::Reading)->setPlaceholderText(QString());
     // The texts go in as the first changes of the fields, so the checks run on them as on typed text.
     for (int f = 0; f < FieldIndex::Count; ++f) {
         Field(f)->setText(ShiftJisText::ToQString(fields_[static_cast<std::size_t>(f)]));
     }
+    readingFill_.Start(Field(FieldIndex::Name)->text(), Field(FieldIndex::Reading)->text());
     const bool adding = editedNumber_ == 0;
     add_->setVisible(adding);
     add_->setDefault(adding);
@@ -190,6 +189,17 @@ void CInputDataDialog::OnTextChanged(int fieldIndex) {
     if (!replacing_) {
         CheckField(fieldIndex);
     }
+    if (fieldIndex == FieldIndex::Name) {
+        // Deleting committed text takes its reading with it.
+        PutReading(readingFill_.NameChanged(Field(FieldIndex::Name)->text(), Field(FieldIndex::Reading)->text()));
+    }
+}
+
+void CInputDataDialog::PutReading(const std::optional<QString>& reading) {
+    if (reading) {
+        // Through setText, so the reading's checks run on the new text.
+        Field(FieldIndex::Reading)->setText(*reading);
+    }
 }
 
 void CInputDataDialog::OnNameInputMethod(const QInputMethodEvent& event) {
@@ -197,22 +207,17 @@ void CInputDataDialog::OnNameInputMethod(const QInputMethodEvent& event) {
         readingFill_.Reset();
         return;
     }
-    if (std::optional<QString> reading = readingFill_.Feed(event)) {
-        EntryField* field = Field(FieldIndex::Reading);
-        // Through setText, so the reading's checks run on the new text.
-        field->setText(FieldText::CutToBytes(field->text() + *reading, kReadingMaxBytes));
-        readingFromInputMethod_ = true;
-    }
+    PutReading(readingFill_.Feed(event, Field(FieldIndex::Name)->text(), Field(FieldIndex::Reading)->text()));
 }
 
 void CInputDataDialog::OnNameLeft(Qt::FocusReason reason) {
     // Another window or a menu taking the focus is no step to the next field: the name may be half typed.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || readingFromInputMethod_) {
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
         return;
     }
     EntryField* field = Field(FieldIndex::Reading);
     const QString name = Field(FieldIndex::Name)->text();
-    if (name.trimmed().isEmpty() || !field->text().isEmpty()) {
+    if (name.trimmed().isEmpty() || !readingFill_.WantsGuess(field->text())) {
         return;
     }
     const std::optional<std::string> sjis = ShiftJisText::FromQString(name);
@@ -224,7 +229,7 @@ void CInputDataDialog::OnNameLeft(Qt::FocusReason reason) {
         return;
     }
     if (guess.outcome != ReadingGuess::Outcome::Guessed) {
-        // Said in the empty field, without a message in the way of typing.
+        // Said in the field when it is empty, without a message in the way of typing.
         field->setPlaceholderText(
             guess.outcome == ReadingGuess::Outcome::NoDictionary
                 ? StringTable::Text(Ids::ReadingGuessNoDictionary)
@@ -234,6 +239,7 @@ void CInputDataDialog::OnNameLeft(Qt::FocusReason reason) {
     field->setPlaceholderText(QString());
     field->setText(ShiftJisText::ToQString(guess.reading));
     field->selectAll();
+    readingFill_.Guessed(name, field->text());
 }
 
 bool CInputDataDialog::CheckField(int fieldIndex) {

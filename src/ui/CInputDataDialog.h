@@ -17,9 +17,10 @@ class QPushButton;
 // Shift-JIS, the way lists and files hold them), the document whose numbers are taken, and for an edit the
 // edited memory number; DoModal then returns Accepted with the checked texts in Fields(), or Rejected. In
 // add mode (edited number 0) 追加(&A) is the default button, so Enter adds and goes on to the next entry.
-// The reading is filled from the input method's readings of what is typed into the name; a name that came
-// without one (pasted, or typed without an input method) gets the reading guessed from it when the name
-// field loses the focus, selected so that typing replaces it.
+// The reading is filled from the input method's readings of what is typed into the name and follows its
+// corrections (ReadingFill); a name that came without one (pasted, typed without an input method, edited in
+// a way the compositions do not explain) gets the reading guessed from the whole name when the name field
+// loses the focus, selected so that typing replaces it, unless the user typed the reading.
 // User-interface thread only.
 class CInputDataDialog : public QDialog {
     Q_OBJECT
@@ -54,6 +55,8 @@ private:
     void OnAdd();
     void OnTextChanged(int fieldIndex);
     void OnNameInputMethod(const QInputMethodEvent& event);
+    // Puts the reading the fill made into the reading field, if it made one.
+    void PutReading(const std::optional<QString>& reading);
     // The name field lost the focus: an empty reading that no input method filled gets the guess.
     void OnNameLeft(Qt::FocusReason reason);
 
@@ -76,7 +79,6 @@ private:
     bool addAnother_ = false;
     bool replacing_ = false; // the dialog itself is replacing a field's text: no check for that change
     ReadingFill readingFill_;
-    bool readingFromInputMethod_ = false; // the input method filled the reading: no guess replaces it
     std::array<EntryField*, FieldIndex::Count> fieldEdits_{};
     QPushButton* ok_;
     QPushButton* cancel_;

@@ -4,6 +4,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "ui/EntryField.h"
+#include "ui/TableSizing.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -26,6 +27,10 @@ public:
     }
 };
 
+// The rows the list shows when it opens: enough to read, no more than a screen takes.
+constexpr int kMinRows = 15;
+constexpr int kMaxRows = 30;
+
 } // namespace
 
 CReadingFillDialog::CReadingFillDialog(QWidget* parent)
@@ -33,7 +38,6 @@ CReadingFillDialog::CReadingFillDialog(QWidget* parent)
     setObjectName(QStringLiteral("readingFillDialog"));
     setWindowTitle(StringTable::Text(Ids::FillReadingsCaption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    model_->SetMessageOwner(this);
 
     intro_->setObjectName(QStringLiteral("introText"));
     intro_->setWordWrap(true);
@@ -48,10 +52,6 @@ CReadingFillDialog::CReadingFillDialog(QWidget* parent)
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->horizontalHeader()->setStretchLastSection(true);
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    table_->setColumnWidth(ReadingFillModel::Number, em * 6);
-    table_->setColumnWidth(ReadingFillModel::Name, em * 11);
-    table_->setColumnWidth(ReadingFillModel::Reading, em * 11);
 
     QDialogButtonBox* buttons = DialogService::OkCancelButtons(*this);
 
@@ -59,16 +59,21 @@ CReadingFillDialog::CReadingFillDialog(QWidget* parent)
     layout->addWidget(intro_);
     layout->addWidget(table_, 1);
     layout->addWidget(buttons);
-    resize(em * 64, em * 32);
 }
 
 CReadingFillDialog::~CReadingFillDialog() = default;
 
-void CReadingFillDialog::SetRows(std::vector<ReadingFillRow> rows) {
-    intro_->setText(StringTable::Text(Ids::FillReadingsIntro)
+void CReadingFillDialog::SetRows(std::vector<ReadingFillRow> rows, bool selection) {
+    intro_->setText(StringTable::Text(selection ? Ids::FillReadingsIntroSelected : Ids::FillReadingsIntro)
                         .arg(rows.size())
                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     model_->SetRows(std::move(rows));
+    // The readings are half-width, a name at most 8 full-width characters: the room of 16 of them each.
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWW");
+    TableSizing::ResizeForTable(*this, *table_,
+                                TableSizing::FitColumns(*table_, kMinRows, kMaxRows,
+                                                        {{ReadingFillModel::Number, QStringLiteral("0000")},
+                                                         {ReadingFillModel::Reading, wide}}));
 }
 
 int CReadingFillDialog::DoModal() {

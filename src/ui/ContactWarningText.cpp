@@ -6,16 +6,48 @@
 #include <QStringList>
 
 QString ContactWarningText(const ContactWarning& warning) {
-    const QString detail = QString::fromStdString(warning.detail);
-    if (warning.kind == ContactWarning::Kind::NoReading && detail.isEmpty()) {
-        return StringTable::Text(Ids::ContactWarningNoName);
+    using Kind = ContactWarning::Kind;
+    int id = 0;
+    switch (warning.kind) {
+    case Kind::NameCharsReplaced:
+        id = Ids::ContactWarningNameCharsReplaced;
+        break;
+    case Kind::NumberExtension:
+        id = Ids::ContactWarningNumberExtension;
+        break;
+    case Kind::LeadingZero:
+        id = Ids::ContactWarningLeadingZero;
+        break;
+    case Kind::CharsetGuessed:
+        id = Ids::ContactWarningCharsetGuessed;
+        break;
+    case Kind::NoName:
+        id = Ids::ContactWarningNoName;
+        break;
+    case Kind::NoNumber:
+        id = Ids::ContactWarningNoNumber;
+        break;
+    case Kind::NumberAdded:
+        id = Ids::ContactWarningNumberAdded;
+        break;
+    default:
+        // The kinds up to Listed have one string each, in their order.
+        id = Ids::ContactWarningFirst + static_cast<int>(warning.kind);
+        break;
     }
-    // One string per kind, in the order of the kinds; 番号を追加, the latest kind, has a string of its own.
-    const int id = warning.kind == ContactWarning::Kind::NumberAdded
-                       ? Ids::ContactWarningNumberAdded
-                       : Ids::ContactWarningFirst + static_cast<int>(warning.kind);
-    const QString text = StringTable::Text(id);
-    return text.contains(QStringLiteral("%1")) ? text.arg(detail) : text;
+    // %1 the detail, %2 what the value became; read once, so a % in a value stays as it is.
+    const QString pattern = StringTable::Text(id);
+    QString text;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size() &&
+            (pattern[i + 1] == QLatin1Char('1') || pattern[i + 1] == QLatin1Char('2'))) {
+            text += QString::fromStdString(pattern[i + 1] == QLatin1Char('1') ? warning.detail : warning.converted);
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
 }
 
 QString ContactWarningsText(const std::vector<ContactWarning>& warnings) {

@@ -1,11 +1,14 @@
 #include "ui/ReadingFillModel.h"
 
 #include "data/entry/FieldRules.h"
+#include "data/entry/ShiftJisReplacement.h"
 #include "desktop/HalfWidthKana.h"
-#include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "ui/FieldText.h"
+
+#include <QStringList>
 
 ReadingFillModel::ReadingFillModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -19,7 +22,7 @@ void ReadingFillModel::SetRows(std::vector<ReadingFillRow> rows) {
     for (const ReadingFillRow& row : rows_) {
         numbers_.push_back(QString::fromStdString(MemoryNumberText(row.entry.memoryNumber)));
         names_.push_back(ShiftJisText::ToQString(row.entry.name));
-        readings_.push_back(row.guess);
+        readings_.push_back(Check(ShiftJisText::ToQString(row.guess)));
         checked_.push_back(!row.guess.empty());
     }
     endResetModel();
@@ -28,9 +31,9 @@ void ReadingFillModel::SetRows(std::vector<ReadingFillRow> rows) {
 std::vector<PhoneEntry> ReadingFillModel::CheckedEntries() const {
     std::vector<PhoneEntry> entries;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        if (checked_[r] && !readings_[r].empty()) {
+        if (checked_[r] && readings_[r].bytes) {
             entries.push_back(rows_[r].entry);
-            entries.back().reading = readings_[r];
+            entries.back().reading = *readings_[r].bytes;
         }
     }
     return entries;
@@ -64,9 +67,11 @@ QVariant ReadingFillModel::data(const QModelIndex& index, int role) const {
     case Name:
         return names_[row];
     case Reading:
-        return ShiftJisText::ToQString(readings_[row]);
+        return readings_[row].text;
     case Reason:
-        return readings_[row].empty() ? rows_[row].reason : QString();
+        // An empty reading that no guess gave keeps the guess's reason.
+        return readings_[row].text.isEmpty() && !rows_[row].reason.isEmpty() ? rows_[row].reason
+                                                                             : readings_[row].problem;
     default:
         return {};
     }
@@ -85,7 +90,7 @@ Qt::ItemFlags ReadingFillModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return flags;
     }
-    if (index.column() == Number && !readings_[static_cast<std::size_t>(index.row())].empty()) {
+    if (index.column() == Number && readings_[static_cast<std::size_t>(index.row())].bytes) {
         flags |= Qt::ItemIsUserCheckable;
     }
     if (index.column() == Reading) {
@@ -100,37 +105,45 @@ bool ReadingFillModel::setData(const QModelIndex& index, const QVariant& value, 
     }
     const auto row = static_cast<std::size_t>(index.row());
     if (role == Qt::CheckStateRole && index.column() == Number) {
-        checked_[row] = !readings_[row].empty() && value.toInt() == Qt::Checked;
+        checked_[row] = readings_[row].bytes && value.toInt() == Qt::Checked;
         emit dataChanged(index, index, {Qt::CheckStateRole});
         return true;
     }
     if (role != Qt::EditRole || index.column() != Reading) {
         return false;
     }
-    std::string reading;
-    if (!AcceptReading(value.toString(), reading)) {
-        return false;
-    }
-    readings_[row] = reading;
-    checked_[row] = !reading.empty(); // a reading typed is meant to be stored
+    readings_[row] = Check(value.toString());
+    checked_[row] = readings_[row].bytes.has_value(); // a reading typed is meant to be stored
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
     return true;
 }
 
-bool ReadingFillModel::AcceptReading(const QString& typed, std::string& reading) const {
-    const QString text = ToHalfWidthKana(typed.trimmed());
-    int refusal = 0;
-    if (!FieldText::Unsupported(text).IsEmpty()) {
-        refusal = Ids::UnsupportedCharText;
-    } else if (!FieldText::Outside(text, ReadingChars).IsEmpty()) {
-        refusal = Ids::ReadingCharsText;
+ReadingFillModel::Typed ReadingFillModel::Check(const QString& typed) {
+    Typed reading{ToHalfWidthKana(typed.trimmed()), std::nullopt, {}};
+    const QString& text = reading.text;
+    if (text.isEmpty()) {
+        reading.problem = StringTable::Text(Ids::FillReadingEmpty);
+        return reading;
+    }
+    // The characters a reading cannot hold, each once, named with its code point.
+    QStringList refused;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, length);
+        i += length;
+        if (!FieldText::Unsupported(one).IsEmpty() || !FieldText::Outside(one, ReadingChars).IsEmpty()) {
+            const QString named = QString::fromStdString(CharacterWithCodePoint(one.toStdString()));
+            if (!refused.contains(named)) {
+                refused.append(named);
+            }
+        }
+    }
+    if (!refused.isEmpty()) {
+        reading.problem = StringTable::Text(Ids::FillReadingBadChars).arg(refused.join(QStringLiteral(", ")));
     } else if (FieldText::ByteLength(text) > kReadingMaxBytes) {
-        refusal = Ids::ReadingLengthText;
+        reading.problem = StringTable::Text(Ids::FillReadingTooLong);
+    } else {
+        reading.bytes = ShiftJisText::FromQString(text).value_or(std::string());
     }
-    if (refusal != 0) {
-        MessageService::Ok(Ids::EntryCheckCaption, refusal, MessageService::Icon::Error, messageOwner_);
-        return false;
-    }
-    reading = ShiftJisText::FromQString(text).value_or(std::string());
-    return true;
+    return reading;
 }

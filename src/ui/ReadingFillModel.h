@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,10 @@ struct ReadingFillRow {
 };
 
 // The rows of the dialog's list. Column 0 holds the check box with the memory number, 1 the name, 2 the
-// reading (editable: kana typed in it turn half-width; a reading the terminal cannot hold is refused with
-// the entry dialog's messages), 3 the reason when there is no guess. A row can be checked only while its
-// reading is not empty; editing a reading checks the row, emptying it unchecks it.
+// reading (editable: kana typed in it turn half-width), 3 why the row cannot be checked: no guess, an empty
+// reading, or a reading the terminal cannot hold (its characters named, or its length), which stays in the list
+// to be corrected. A row can be checked only while its reading can be stored; editing a reading checks the row
+// when it can.
 class ReadingFillModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,8 +31,6 @@ public:
     bool Checked(int row) const { return checked_[static_cast<std::size_t>(row)]; }
     // The checked entries, each with its reading.
     std::vector<PhoneEntry> CheckedEntries() const;
-    // The window the messages about a refused reading belong to.
-    void SetMessageOwner(QWidget* owner) { messageOwner_ = owner; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -40,14 +40,17 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
-    // The text of a reading typed into the list: true with its bytes when the terminal can hold it, else
-    // false after the entry dialog's message.
-    bool AcceptReading(const QString& typed, std::string& reading) const;
+    // A reading as typed into the list, and its bytes when the terminal can hold it.
+    struct Typed {
+        QString text;
+        std::optional<std::string> bytes; // empty text: nothing to store
+        QString problem;                  // why it cannot be stored; empty when it can
+    };
+    static Typed Check(const QString& typed);
 
     std::vector<ReadingFillRow> rows_;
     std::vector<QString> numbers_; // the texts shown, made once
     std::vector<QString> names_;
-    std::vector<std::string> readings_; // as edited
+    std::vector<Typed> readings_; // as edited
     std::vector<bool> checked_;
-    QWidget* messageOwner_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "data/entry/StoreResult.h"
 #include "data/store/CDbPhoneCtrl.h"
 #include "desktop/CommandErrors.h"
+#include "desktop/DialogService.h"
 #include "desktop/FileDialogService.h"
 #include "desktop/MessageService.h"
 #include "desktop/ShiftJisText.h"
@@ -18,6 +19,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "ui/CContactImportDialog.h"
+#include "ui/CExportDialog.h"
 #include "ui/CUtilityView.h"
 #include "ui/ContactImportModel.h"
 #include "ui/ContactWarningText.h"
@@ -221,14 +223,22 @@ void ViewContactCommands::Export() {
     for (const std::string& text : view_.SelectedNumberTexts()) {
         selected.insert(DecimalValue(text));
     }
-    std::vector<PhoneEntry> entries;
-    document.Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true, [&](const PhoneEntry& entry) {
-        if (selected.empty() || selected.count(entry.memoryNumber) > 0) {
-            entries.push_back(entry);
-        }
-    });
-    if (entries.empty()) {
+    std::vector<PhoneEntry> all;
+    document.Store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                  [&all](const PhoneEntry& entry) { all.push_back(entry); });
+    if (all.empty()) {
         return; // the command is enabled only while the phonebook has entries
+    }
+    // Said before the file is chosen, so that a selection left over from other work is no surprise.
+    CExportDialog scope(static_cast<int>(selected.size()), static_cast<int>(all.size()), &view_);
+    if (DialogService::Exec(scope) != QDialog::Accepted) {
+        return;
+    }
+    std::vector<PhoneEntry> entries;
+    for (PhoneEntry& entry : all) {
+        if (!scope.SelectedOnly() || selected.count(entry.memoryNumber) > 0) {
+            entries.push_back(std::move(entry));
+        }
     }
     const QString suggested = QFileInfo(document.GetTitle()).completeBaseName();
     FileDialogService::ExportFilter filter = FileDialogService::ExportFilter::VCard30;

@@ -94,7 +94,9 @@ bool ViewReadingCommands::FillReadings(bool wholePhonebook) {
         rows.push_back({entry, result.reading, Reason(result)});
     });
     if (rows.empty()) {
-        MessageService::Ok(Ids::FillReadingsCaption, Ids::FillReadingsNoneText, MessageService::Icon::Warning, &view_);
+        MessageService::Ok(Ids::FillReadingsCaption,
+                           selected.empty() ? Ids::FillReadingsNoneText : Ids::FillReadingsNoneSelectedText,
+                           MessageService::Icon::Warning, &view_);
         return false;
     }
     if (noDictionary) {
@@ -106,7 +108,7 @@ bool ViewReadingCommands::FillReadings(bool wholePhonebook) {
         MessageService::Show(message, &view_);
     }
     CReadingFillDialog dialog(&view_);
-    dialog.SetRows(std::move(rows));
+    dialog.SetRows(std::move(rows), !selected.empty());
     if (dialog.DoModal() != QDialog::Accepted) {
         return false;
     }

@@ -33,11 +33,13 @@ TEST_F(ContactCliTest, ImportWritesANewPhonebookAndNamesEveryWarningByCard) {
     EXPECT_EQ(result.status, kCliOk) << result.err;
     EXPECT_EQ(File("out.csv"), ShiftJis("0001,山田 太郎,ﾔﾏﾀﾞ ﾀﾛｳ,0312345678,,,1\r\n"
                                         "0002,佐藤 花子,ｻﾄｳ ﾊﾅｺ,09012345678,0311112222,,1\r\n"
-                                        "0003,すずき,ｽｽﾞｷ,0451112222,,,1\r\n"));
+                                        "0003,すずき,ｽｽﾞｷ,01014155550100,0451112222,,1\r\n"));
     const std::string at = "phonebook-cli: " + dir.file("contacts.vcf") + ": ";
-    EXPECT_EQ(result.err, at + "card 3: characters Shift-JIS cannot hold removed from the name: 😀\n" + at +
-                              "card 3: number \"+1 415 555 0100\" dropped: another country's number\n" + at +
-                              "card 4: passed over: neither a name nor a number\n");
+    EXPECT_EQ(result.err, at + "left out, the terminal cannot hold them: 1 notes\n" + at +
+                              "card 3: characters Shift-JIS cannot hold removed from the name: 😀 (U+1F600)\n" + at +
+                              "card 3: number \"+1 415 555 0100\" of another country written as dialled from Japan: "
+                              "01014155550100\n" +
+                              at + "card 4: passed over: neither a name nor a number\n");
     EXPECT_EQ(result.out, "3 added, 1 passed over, 2 with warnings; 3 entries\n");
 }
 
@@ -80,15 +82,33 @@ TEST_F(ContactCliTest, ImportStopsAtTheLimitAndNamesTheContactsLeft) {
         full += std::to_string(10000 + n).substr(1) + ",x,," + std::to_string(n) + ",,,1\r\n";
     }
     WriteFileBytes(dir.file("full.csv"), full);
-    WriteFileBytes(dir.file("three.csv"), "Name,Mobile Phone\r\na,090-1111-0001\r\nb,090-1111-0002\r\nc,\r\n");
+    WriteFileBytes(dir.file("three.csv"),
+                   "Name,Mobile Phone\r\na,090-1111-0001\r\nb,090-1111-0002\r\nc,\r\nd,090-1111-0003\r\n");
     const Result result =
         RunCommand({"import", dir.file("three.csv"), dir.file("out.csv"), "--into", dir.file("full.csv")});
     EXPECT_EQ(result.status, kCliOk) << result.err;
     EXPECT_EQ(File("out.csv"), full + "1000,a,a,09011110001,,,1\r\n");
     const std::string at = "phonebook-cli: " + dir.file("three.csv") + ": ";
     EXPECT_EQ(result.err, at + "line 3: not added: the phonebook is full (1000 entries)\n" + at +
-                              "line 4: not added: the phonebook is full (1000 entries)\n");
-    EXPECT_EQ(result.out, "1 added, 2 passed over, 0 with warnings; 1000 entries\n");
+                              "line 4: not added: no number\n" + at +
+                              "line 5: not added: the phonebook is full (1000 entries)\n");
+    EXPECT_EQ(result.out, "1 added, 3 passed over, 1 with warnings; 1000 entries\n");
+}
+
+// Every column of a CSV file that holds something and is not used is named, and a contact without a name or
+// without a number is not added: both on standard error.
+TEST_F(ContactCliTest, ImportNamesTheColumnsNotUsedAndLeavesOutContactsWithoutANameOrANumber) {
+    WriteFileBytes(dir.file("sheet.csv"), "氏名,電話番号（携帯）,メモ,空,会社\r\n"
+                                          "鈴木花子,090-1111-2222,友人,,\r\n"
+                                          ",080-3333-4444,,,\r\n"
+                                          "田中,,同僚,,\r\n");
+    const Result result = RunCommand({"import", dir.file("sheet.csv"), dir.file("out.csv")});
+    EXPECT_EQ(result.status, kCliOk) << result.err;
+    EXPECT_EQ(File("out.csv"), ShiftJis("0001,鈴木花子,ｽｽﾞｷﾊﾅｺ,09011112222,,,1\r\n"));
+    const std::string at = "phonebook-cli: " + dir.file("sheet.csv") + ": ";
+    EXPECT_EQ(result.err, at + "column 3 \"メモ\": not used\n" + at + "line 3: not added: no name\n" + at +
+                              "line 4: not added: no number\n");
+    EXPECT_EQ(result.out, "1 added, 2 passed over, 2 with warnings; 1 entries\n");
 }
 
 TEST_F(ContactCliTest, AFailedImportWritesNothing) {
@@ -133,7 +153,7 @@ TEST_F(ContactCliTest, ExportWritesTheFormatOfTheNameAndTheImportReadsItBack) {
         const char* said;
     };
     const Case cases[] = {
-        {{}, "out.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田 太郎;;;;\r\n", "2 entries written as vCard 3.0\n"},
+        {{}, "out.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\n", "2 entries written as vCard 3.0\n"},
         {{"--vcard", "3.0"}, "out.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\n", "2 entries written as vCard 3.0\n"},
         {{"--vcard", "2.1"},
          "out.vcf",
@@ -141,7 +161,7 @@ TEST_F(ContactCliTest, ExportWritesTheFormatOfTheNameAndTheImportReadsItBack) {
          "2 entries written as vCard 2.1 Shift-JIS\n"},
         {{},
          "out.csv",
-         "\xEF\xBB\xBFメモリ番号,名前,読み,電話番号1,電話番号2,電話番号3,グループ\r\n0001,山田 太郎,",
+         "\xEF\xBB\xBFメモリ番号,名前,読み,電話番号1,電話番号2,電話番号3,グループ\r\n'0001,山田 太郎,",
          "2 entries written as CSV with a header row\n"},
     };
     for (const Case& c : cases) {
@@ -156,7 +176,9 @@ TEST_F(ContactCliTest, ExportWritesTheFormatOfTheNameAndTheImportReadsItBack) {
 
         const Result back = RunCommand({"import", dir.file(c.name), dir.file("back.csv")});
         EXPECT_EQ(back.status, kCliOk) << back.err;
-        EXPECT_EQ(back.err, "") << "no warning";
+        // No warning; the import gives memory numbers of its own, and says so of the spreadsheet's column.
+        const std::string notUsed = "phonebook-cli: " + dir.file(c.name) + ": column 1 \"メモリ番号\": not used\n";
+        EXPECT_EQ(back.err, std::string(c.name) == "out.csv" ? notUsed : "");
         EXPECT_EQ(File("back.csv"), book) << "the same entries";
     }
 }

@@ -14,12 +14,17 @@
 #include "document/CsvImport.h"
 #include "res/ResourceIds.h"
 #include "ui/CContactImportDialog.h"
+#include "ui/CExportDialog.h"
 #include "ui/CUtilityView.h"
 #include "ui/ContactImportModel.h"
+#include "ui/PhonebookList.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <filesystem>
@@ -109,9 +114,11 @@ TEST_F(ContactCommandsTest, ThePreviewShowsEachContactAndOkAddsTheCheckedOnesAsO
     std::vector<Previewed> preview;
     QString intro;
     QString totals;
+    QString leftOut;
     bool hasMapping = true;
     Import("contacts.vcf", kCards, [&](CContactImportDialog& dialog) {
         preview = Preview(*dialog.Model());
+        leftOut = dialog.LeftOutLabel()->text();
         intro = dialog.findChild<QLabel*>(QStringLiteral("introText"))->text();
         totals = dialog.TotalsLabel()->text();
         hasMapping = dialog.MappingTable() != nullptr;
@@ -119,11 +126,13 @@ TEST_F(ContactCommandsTest, ThePreviewShowsEachContactAndOkAddsTheCheckedOnesAsO
     const std::vector<Previewed> expected = {
         {"", false, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "推定", "0312345678", "", "", "1", "登録済み (0001 山田 太郎)"},
         {"0002", true, "佐藤 花子", "ｻﾄｳ ﾊﾅｺ", "ファイル", "09012345678", "0311112222", "", "1", ""},
-        {"0003", true, "すずき", "ｽｽﾞｷ", "推定", "0451112222", "", "", "1",
-         "名前から端末で使用できない文字「😀」を削除 / 電話番号「+1 415 555 0100」は海外の番号のため除外"},
+        {"0003", true, "すずき", "ｽｽﾞｷ", "推定", "01014155550100", "0451112222", "", "1",
+         "名前から端末で使用できない文字を削除: 😀 (U+1F600) / "
+         "海外の電話番号「+1 415 555 0100」を日本からかける番号 01014155550100 に変換"},
         {"", false, "", "", "", "", "", "", "", "名前も電話番号もないため取り込まない"},
     };
     EXPECT_EQ(preview, expected);
+    EXPECT_EQ(leftOut, QString::fromUtf8("端末に入らないため取り込まない項目: メモ 1 件"));
     EXPECT_TRUE(intro.contains(QStringLiteral("contacts.vcf"))) << intro.toStdString();
     EXPECT_TRUE(intro.contains(QStringLiteral("vCard"))) << intro.toStdString();
     EXPECT_EQ(totals, QString::fromUtf8("取り込む 2 件、警告 3 件、取り込まない 2 件"));
@@ -132,7 +141,7 @@ TEST_F(ContactCommandsTest, ThePreviewShowsEachContactAndOkAddsTheCheckedOnesAsO
     EXPECT_EQ(Entries(*document), (std::vector<PhoneEntry>{
                                       Entry(1, "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0312345678"),
                                       Entry(2, "佐藤 花子", "ｻﾄｳ ﾊﾅｺ", "09012345678", "0311112222"),
-                                      Entry(3, "すずき", "ｽｽﾞｷ", "0451112222"),
+                                      Entry(3, "すずき", "ｽｽﾞｷ", "01014155550100", "0451112222"),
                                   }));
     EXPECT_EQ(view->SelectedNumberTexts(), (std::vector<std::string>{"0002", "0003"})) << "the added rows";
     const UndoStack::Step* step = document->History().UndoStep();
@@ -146,8 +155,9 @@ TEST_F(ContactCommandsTest, ThePreviewShowsEachContactAndOkAddsTheCheckedOnesAsO
                                                   "1 行目 山田 太郎: 登録済み (0001 山田 太郎)\n"
                                                   "21 行目 (名前なし): 名前も電話番号もないため取り込まない\n"
                                                   "追加したデータの警告:\n"
-                                                  "15 行目 すずき: 名前から端末で使用できない文字「😀」を削除 / "
-                                                  "電話番号「+1 415 555 0100」は海外の番号のため除外\n");
+                                                  "15 行目 すずき: 名前から端末で使用できない文字を削除: 😀 (U+1F600) / "
+                                                  "海外の電話番号「+1 415 555 0100」を日本からかける番号 "
+                                                  "01014155550100 に変換\n");
 
     ASSERT_TRUE(document->Undo(view.get()));
     EXPECT_EQ(Entries(*document).size(), 1u) << "one undo takes every added entry back";
@@ -280,6 +290,65 @@ TEST_F(ContactCommandsTest, ACsvFilesColumnsAreShownWithTheirUseAndAChangeIsAppl
     EXPECT_EQ(Entries(*document)[1].group, 5);
 }
 
+// A column whose name is not known but whose cells are numbers is used for them, marked 推定; the columns left
+// unused are named under the list; a contact without a name or a number is flagged and starts unchecked.
+TEST_F(ContactCommandsTest, InferredColumnsUnusedColumnsAndFlaggedContacts) {
+    const std::string csv = "氏名,私用ケータイ番号,メモ\r\n"
+                            "鈴木花子,090-1111-2222,友人\r\n"
+                            ",080-3333-4444,\r\n"
+                            "田中,,同僚\r\n";
+    QString header;
+    QString tip;
+    QString leftOut;
+    std::vector<Previewed> preview;
+    Import("sheet.csv", csv, [&](CContactImportDialog& dialog) {
+        header = dialog.MappingTable()->horizontalHeaderItem(1)->text();
+        tip = dialog.MappingTable()->horizontalHeaderItem(1)->toolTip();
+        leftOut = dialog.LeftOutLabel()->text();
+        preview = Preview(*dialog.Model());
+        ContactImportModel& model = *dialog.Model();
+        EXPECT_TRUE(model.flags(model.index(1, ContactImportModel::Number)) & Qt::ItemIsUserCheckable)
+            << "a contact without a name can still be checked";
+        dialog.SetColumnRole(1, ColumnRole::PhoneHome);
+        EXPECT_EQ(dialog.MappingTable()->horizontalHeaderItem(1)->text(), QString::fromUtf8("私用ケータイ番号"))
+            << "the user's choice now";
+        dialog.SetColumnRole(2, ColumnRole::Organization);
+        EXPECT_TRUE(dialog.LeftOutLabel()->isHidden()) << "every column used";
+        dialog.reject();
+    });
+    EXPECT_EQ(header, QString::fromUtf8("私用ケータイ番号 (推定)"));
+    EXPECT_FALSE(tip.isEmpty());
+    EXPECT_EQ(leftOut, QString::fromUtf8("使わない列: 3 列目「メモ」(2 件)"));
+    EXPECT_EQ(preview, (std::vector<Previewed>{
+                           {"0002", true, "鈴木花子", "ｽｽﾞｷﾊﾅｺ", "推定", "09011112222", "", "", "1", ""},
+                           {"", false, "", "", "", "08033334444", "", "", "1", "名前なし"},
+                           {"", false, "田中", "ﾀﾅｶ", "推定", "", "", "", "1", "番号なし"},
+                       }));
+}
+
+// The preview opens at the size of its list: at least 15 rows, and every column's text whole where the screen
+// has room (it opened four rows tall, its numbers shown as "…").
+TEST_F(ContactCommandsTest, ThePreviewOpensAtTheSizeOfItsList) {
+    std::string cards;
+    for (int i = 0; i < 40; ++i) {
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:寿限無寿限無五劫\r\nX-PHONETIC-LAST-NAME:ジュゲムジュゲムゴコウ\r\n"
+                 "TEL:090-1234-5678\r\nTEL:03-1234-5678\r\nTEL:06-1234-5678\r\nEND:VCARD\r\n";
+    }
+    Import("many.vcf", cards, [](CContactImportDialog& dialog) {
+        dialog.show();
+        QTableView* table = dialog.Table();
+        const int rowHeight = table->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(table->viewport()->height(), 15 * rowHeight)
+            << "rows shown: " << table->viewport()->height() / rowHeight;
+        for (int column = 0; column + 1 < table->model()->columnCount(); ++column) {
+            const QModelIndex cell = table->model()->index(0, column);
+            EXPECT_GE(table->columnWidth(column), table->sizeHintForIndex(cell).width()) << "column " << column;
+            EXPECT_GE(table->columnWidth(column), table->horizontalHeader()->sectionSizeHint(column))
+                << "column " << column;
+        }
+    });
+}
+
 class FullContactCommandsTest : public ContactCommandsTest {
 protected:
     // 998 entries: two numbers are free, 0500 and 1000.
@@ -391,9 +460,17 @@ protected:
                 Entry(4, "ﾊﾟｰｸｻｲﾄﾞ", "ﾊﾟｰｸ ｻｲﾄﾞ(ｶﾌﾞ)", "0456667777", "", "", 3)};
     }
 
-    // Exports through the command to name with the filter chosen; the status bar's notice.
-    QString Export(const std::string& name, FileDialogService::ExportFilter filter) {
+    // Exports through the command to name with the filter chosen, the entries as the first step proposes them
+    // (the selected rows when there are some); the status bar's notice.
+    QString Export(const std::string& name, FileDialogService::ExportFilter filter,
+                   std::function<void(CExportDialog&)> choose = {}) {
         QSignalSpy notices(view.get(), &CUtilityView::statusNotice);
+        DialogService::QueueHandler([choose](QDialog& d) {
+            if (choose) {
+                choose(static_cast<CExportDialog&>(d));
+            }
+            d.accept();
+        });
         FileDialogService::QueuePath(name.empty() ? QString() : QString::fromStdString(dir.file(name)));
         FileDialogService::QueueExportFilter(filter);
         view->OnCommand(Cmd::ContactExport);
@@ -424,21 +501,48 @@ TEST_F(ExportTest, EachFormatReadBackByTheImportGivesTheSameEntries) {
     EXPECT_TRUE(Messages().size() == 4u) << "the four imports' end messages, nothing else";
 }
 
-TEST_F(ExportTest, OnlyTheSelectedEntriesAndAFailedWriteKeepsTheOldFile) {
+// The first step says how many entries each choice writes, before the file is chosen: a selection left over
+// from other work is no surprise.
+TEST_F(ExportTest, TheSelectedRowsOrAllAsTheUserChoosesAndAFailedWriteKeepsTheOldFile) {
     view->OnUpdate();
     view->SelectRowsWithNumberTexts({"0002", "0004"});
-    Export("two.vcf", FileDialogService::ExportFilter::VCard30);
+    QString selectedText;
+    QString allText;
+    Export("two.vcf", FileDialogService::ExportFilter::VCard30, [&](CExportDialog& dialog) {
+        selectedText = dialog.SelectedButton()->text();
+        allText = dialog.AllButton()->text();
+        EXPECT_TRUE(dialog.SelectedButton()->isChecked()) << "the selection first";
+    });
+    EXPECT_EQ(selectedText, QString::fromUtf8("選択した行 (2 件)"));
+    EXPECT_EQ(allText, QString::fromUtf8("すべてのデータ (4 件)"));
     std::vector<PhoneEntry> selected{Exported()[1], Exported()[3]};
     selected[0].memoryNumber = 1;
     selected[1].memoryNumber = 2;
     EXPECT_EQ(ImportedInto(dir.file("two.vcf")), selected);
+
+    EXPECT_EQ(Export("all.vcf", FileDialogService::ExportFilter::VCard30,
+                     [](CExportDialog& dialog) { dialog.AllButton()->setChecked(true); }),
+              QString::fromUtf8("4 件のデータを all.vcf に書き出しました。"));
+
+    // Without a selection only all can be chosen; キャンセル there writes nothing and asks for no file.
+    view->VisibleList()->clearSelection();
+    ASSERT_TRUE(view->SelectedNumberTexts().empty());
+    DialogService::QueueHandler([](QDialog& d) {
+        auto& dialog = static_cast<CExportDialog&>(d);
+        EXPECT_FALSE(dialog.SelectedButton()->isEnabled());
+        EXPECT_TRUE(dialog.AllButton()->isChecked());
+        d.reject();
+    });
+    view->OnCommand(Cmd::ContactExport);
+    EXPECT_EQ(FileDialogService::SaveCalls(), 2);
 
     // A folder where the file should go: the write fails, nothing is left behind, the error is shown.
     MessageService::ClearShown();
     std::filesystem::create_directory(dir.file("taken.vcf"));
     EXPECT_EQ(Export("taken.vcf", FileDialogService::ExportFilter::VCard30), QString());
     EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::WriteFailedCaption, Ids::WriteFailedText}}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "two.vcf and the folder";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3)
+        << "two.vcf, all.vcf and the folder";
 
     // キャンセル in the file dialog writes nothing.
     MessageService::ClearShown();

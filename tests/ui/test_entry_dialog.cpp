@@ -332,18 +332,59 @@ TEST_F(EntryDialogTest, TheReadingFollowsTheCompositionsOfTheName) {
     EXPECT_EQ(Text(FieldIndex::Name), QString::fromUtf8("山田太郎"));
     EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾔﾏﾀﾞﾀﾛｳ"));
 
-    // Editing the name later leaves the reading alone; a cancelled composition adds nothing.
-    QTest::keyClick(name, Qt::Key_Backspace);
+    // A cancelled composition adds nothing.
     QApplication::sendEvent(name, PreeditEvent(QString::fromUtf8("じ")).get());
     QInputMethodEvent cancel;
     QApplication::sendEvent(name, &cancel);
     EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾔﾏﾀﾞﾀﾛｳ"));
     EXPECT_TRUE(MessageService::ShownMessages().empty());
 
-    // The filled reading is cut to 16 bytes.
+    // The filled reading is cut to 16 bytes, after what the user typed into the field.
     Field(FieldIndex::Reading)->setText(QString::fromUtf8("ｱｲｳｴｵｶｷｸｹｺｻｼｽ"));
     Compose(name, {"やまだ"}, "山田");
     EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ｱｲｳｴｵｶｷｸｹｺｻｼｽﾔﾏﾀ"));
+    EXPECT_TRUE(MessageService::ShownMessages().empty());
+}
+
+// katouken Space Enter: the n still waits for its vowel when Space converts; Mozc reads it ん, and so does the
+// reading.
+TEST_F(EntryDialogTest, ANameEndingInNKeepsItsN) {
+    Open({"0001", "", "", "", "", "", "1"});
+    EntryField* name = Field(FieldIndex::Name);
+    name->setFocus();
+    Compose(name, {"ｋ", "か", "かｔ", "かと", "かとう", "かとうｋ", "かとうけ", "かとうけｎ"}, "加藤健");
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ｶﾄｳｹﾝ"));
+    Open({"0001", "", "", "", "", "", "1"});
+    name->setFocus();
+    Compose(name, {"わたなべ"}, "渡辺");
+    Compose(name, {"じゅ", "じゅｎ"}, "順");
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾜﾀﾅﾍﾞｼﾞｭﾝ"));
+}
+
+// yamada, hanako, BackSpace twice, yoshiko: 山田佳子 reads ﾔﾏﾀﾞﾖｼｺ. An edit the compositions cannot explain (a
+// paste) hands the reading to the guess from the whole name when the name field loses the focus.
+TEST_F(EntryDialogTest, TheReadingFollowsCorrectionsOfTheName) {
+    Open({"0001", "", "", "", "", "", "1"});
+    EntryField* name = Field(FieldIndex::Name);
+    name->setFocus();
+    Compose(name, {"やまだ"}, "山田");
+    Compose(name, {"はなこ"}, "花子");
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾔﾏﾀﾞﾊﾅｺ"));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾔﾏﾀﾞ"));
+    Compose(name, {"よしこ"}, "佳子");
+    EXPECT_EQ(Text(FieldIndex::Name), QString::fromUtf8("山田佳子"));
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾔﾏﾀﾞﾖｼｺ"));
+    Field(FieldIndex::Phone1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾔﾏﾀﾞﾖｼｺ")) << "every character explained: no guess";
+
+    name->setFocus();
+    name->setSelection(2, 2);
+    name->insert(QString::fromUtf8("花子 佐藤")); // pasted over 佳子
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾔﾏﾀﾞ")) << "佳子 took its reading with it";
+    Field(FieldIndex::Phone1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Text(FieldIndex::Reading), QString::fromUtf8("ﾔﾏﾀﾞﾊﾅｺ ｻﾄｳ")) << "the guess from the whole name";
     EXPECT_TRUE(MessageService::ShownMessages().empty());
 }
 

@@ -14,7 +14,10 @@
 #include "ui/ReadingFillModel.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QTableView>
 
 #include <map>
 
@@ -120,36 +123,79 @@ TEST_F(ReadingCommandsTest, OnlyTheSelectedEntriesWithoutAReadingAreListed) {
     view->SelectRowsWithNumberTexts({"0001", "0004"});
     ASSERT_EQ(view->SelectedNumberTexts(), (std::vector<std::string>{"0001", "0004"}));
     std::vector<Listed> listed;
+    QString intro;
+    DialogService::QueueHandler([&intro](QDialog& d) {
+        intro = d.findChild<QLabel*>(QStringLiteral("introText"))->text();
+        d.reject();
+    });
+    view->OnCommand(Cmd::DataFillReadings);
     Queue(&listed, {}, true);
     view->OnCommand(Cmd::DataFillReadings);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].number, "0004");
     EXPECT_EQ(Readings()[2], "") << "not selected";
 
+    // The dialog says that it lists the selection; a selection without such an entry is said so.
+    EXPECT_TRUE(intro.contains(QString::fromUtf8("選択した行"))) << intro.toStdString();
     view->SelectRowsWithNumberTexts({"0001"});
     view->OnCommand(Cmd::DataFillReadings);
-    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::FillReadingsCaption, Ids::FillReadingsNoneText}}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::pair<int, int>>{{Ids::FillReadingsCaption, Ids::FillReadingsNoneSelectedText}}));
+    EXPECT_EQ(LastMessage().text, QString::fromUtf8("選択した行に読みのないデータはありません。"));
 }
 
-TEST_F(ReadingCommandsTest, AReadingTheTerminalCannotHoldIsRefusedWithTheEntryDialogsMessages) {
+// A reading the terminal cannot hold stays in the list to be corrected; its box cannot be checked, and the
+// row says why, without a message in the way of the next row.
+TEST_F(ReadingCommandsTest, AReadingTheTerminalCannotHoldSaysWhyItsBoxCannotBeChecked) {
+    std::vector<std::string> reasons;
     Queue(
         nullptr,
-        [](ReadingFillModel& model) {
-            EXPECT_FALSE(model.setData(model.index(0, ReadingFillModel::Reading), QString::fromUtf8("佐藤")));
-            EXPECT_FALSE(
-                model.setData(model.index(0, ReadingFillModel::Reading), QString::fromUtf8("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁ")));
+        [&reasons](ReadingFillModel& model) {
+            const auto reason = [&model](int row) {
+                return model.index(row, ReadingFillModel::Reason).data().toString().toStdString();
+            };
+            EXPECT_TRUE(model.setData(model.index(0, ReadingFillModel::Reading), QString::fromUtf8("佐藤`")));
+            EXPECT_FALSE(model.Checked(0));
+            EXPECT_FALSE(model.flags(model.index(0, ReadingFillModel::Number)) & Qt::ItemIsUserCheckable);
+            EXPECT_EQ(model.index(0, ReadingFillModel::Reading).data().toString(), QString::fromUtf8("佐藤`"));
+            reasons.push_back(reason(0));
+            model.setData(model.index(0, ReadingFillModel::Reading), QString::fromUtf8("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁ"));
+            reasons.push_back(reason(0));
             EXPECT_TRUE(model.setData(model.index(1, ReadingFillModel::Reading), QString::fromUtf8("タカハシ")));
             EXPECT_TRUE(model.Checked(1)) << "a reading typed checks its row";
             EXPECT_TRUE(model.setData(model.index(2, ReadingFillModel::Reading), QString()));
             EXPECT_FALSE(model.Checked(2)) << "an emptied reading cannot be stored";
+            reasons.push_back(reason(2));
         },
         true);
     view->OnCommand(Cmd::DataFillReadings);
-    EXPECT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::EntryCheckCaption, Ids::ReadingCharsText},
-                                                            {Ids::EntryCheckCaption, Ids::ReadingLengthText}}));
-    EXPECT_EQ(Readings()[2], ShiftJis("ｻﾄｳﾊﾅｺ"));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           "読みに使えない文字 佐 (U+4F50), 藤 (U+85E4), ` (U+0060) があるためチェックできません",
+                           "読みが 16 バイトを超えているためチェックできません", "読みが空のためチェックできません"}));
+    EXPECT_EQ(Readings()[2], "");
     EXPECT_EQ(Readings()[3], ShiftJis("ﾀｶﾊｼ"));
     EXPECT_EQ(Readings()[4], "");
+}
+
+// The dialog opens at the size of its list: at least 15 rows, every column's text whole.
+TEST_F(ReadingCommandsTest, TheDialogOpensAtTheSizeOfItsList) {
+    DialogService::QueueHandler([](QDialog& d) {
+        auto& dialog = static_cast<CReadingFillDialog&>(d);
+        dialog.show();
+        QTableView* table = dialog.Table();
+        const int rowHeight = table->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(table->viewport()->height(), 15 * rowHeight);
+        for (int column = 0; column + 1 < ReadingFillModel::ColumnCount; ++column) {
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                EXPECT_GE(table->columnWidth(column),
+                          table->sizeHintForIndex(table->model()->index(row, column)).width())
+                    << "row " << row << " column " << column;
+            }
+        }
+        d.reject();
+    });
+    view->OnCommand(Cmd::DataFillReadings);
 }
 
 TEST_F(ReadingCommandsTest, TheCommandIsEnabledWhileAnEntryHasNoReadingAndSitsInTheContextMenu) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One contact as a phone, a mail program or a spreadsheet keeps it, read from a vCard or a CSV file with a
@@ -32,11 +33,14 @@ struct ContactNote {
     enum class Kind : std::uint8_t {
         BadBytes,       // detail: the property or column whose value held bytes its charset does not define
         UnknownCharset, // detail: "property: charset"; the value was not read
-        UnreadableLine, // detail: the line, which is not a property
+        UnreadableLine, // detail: the line, which is not a property (its start)
         TooManyPhones,  // detail: how many numbers beyond the ones kept were not even read
+        CharsetGuessed, // detail: the charset the values without one were read in (CharsetName), a guess
+        LeadingZero,    // detail: a number of a spreadsheet that had lost its leading 0; converted: with it
     };
     Kind kind;
     std::string detail;
+    std::string converted = {}; // LeadingZero: the number with its 0
 
     bool operator==(const ContactNote&) const = default;
 };
@@ -64,8 +68,31 @@ struct Contact {
     const NameParts& Phonetic(PhoneticSource source) const { return phonetic[static_cast<std::size_t>(source)]; }
 };
 
+// Kinds of fields of a contact that an entry has no place for, counted over a file for the preview.
+enum class LeftOutField : std::uint8_t {
+    Email,
+    Address,
+    Photo,
+    Url,
+    Note,
+    Birthday, // and anniversaries
+    Title,    // job title and role
+    Nickname,
+    Messenger,
+    Count
+};
+using LeftOutCounts = std::array<std::size_t, static_cast<std::size_t>(LeftOutField::Count)>;
+
+// The longest value kept of a property or a cell: no field of an entry comes near it, and warnings quote only its
+// start, so a hostile file of one huge value costs no more than a small one. A value cut there ends in "…",
+// so that a cut number is never taken for a shorter one.
+inline constexpr std::size_t kMaxValueBytes = 256;
+// The longest number kept: no number the terminal dials comes near it, written with every separator.
+inline constexpr std::size_t kMaxNumberBytes = 128;
+inline constexpr std::string_view kCutMark = "\xE2\x80\xA6"; // …
+
 // The largest number of contacts read from one file: a phonebook holds 1000 entries, and the contacts beyond
 // this are counted, not kept, so that the memory a file takes stays bounded whatever it holds.
 inline constexpr std::size_t kMaxContacts = 20000;
 // The numbers of one contact that are read; further TEL lines are counted only.
-inline constexpr std::size_t kMaxPhonesPerContact = 64;
+inline constexpr std::size_t kMaxPhonesPerContact = 8;

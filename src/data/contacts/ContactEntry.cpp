@@ -1,31 +1,24 @@
 #include "data/contacts/ContactEntry.h"
 
 #include "data/contacts/AsciiCase.h"
+#include "data/contacts/ContactText.h"
 #include "data/entry/CsvLine.h"
 #include "data/entry/FieldRules.h"
 #include "data/entry/HalfWidthKana.h"
 #include "data/entry/ReadingGuess.h"
 #include "data/entry/ShiftJis.h"
+#include "data/entry/ShiftJisReplacement.h"
 #include "data/files/TextEncoding.h"
 #include "platform/ShiftJisCodec.h"
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 #include <utility>
 
 namespace {
 
 using Codec = platform::ShiftJisCodec;
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The separators people write between the groups of a number's digits, in UTF-8 after the half-width
 // conversion: blanks, hyphens and dashes of every kind (ー typed for a hyphen turns into ｰ), dots, brackets.
@@ -52,24 +45,55 @@ bool IsVisualSeparator(std::string_view character) {
     return std::find(std::begin(kSeparators), std::end(kSeparators), character) != std::end(kSeparators);
 }
 
-// The number part of a tel: URI, with an extension dialled after a pause.
-std::string FromTelUri(std::string_view uri) {
-    const std::size_t semicolon = uri.find(';');
-    std::string number(uri.substr(0, semicolon));
-    while (semicolon != std::string_view::npos && semicolon < uri.size()) {
-        std::string_view params = uri.substr(semicolon + 1);
-        for (std::size_t start = 0; start <= params.size();) {
-            const std::size_t end = std::min(params.find(';', start), params.size());
-            const std::string_view param = params.substr(start, end - start);
-            if (StartsWithIgnoringCase(param, "ext=")) {
-                number += 'p';
-                number.append(param.substr(4));
-            }
-            start = end + 1;
+// The number part of a tel: URI; its ext= parameter in extension.
+std::string FromTelUri(std::string_view uri, std::string& extension) {
+    const std::size_t semicolon = std::min(uri.find(';'), uri.size());
+    std::string_view params = uri.substr(semicolon);
+    for (std::size_t start = 0; start < params.size();) {
+        const std::size_t end = std::min(params.find(';', start + 1), params.size());
+        const std::string_view param = params.substr(start + 1, end - start - 1);
+        if (StartsWithIgnoringCase(param, "ext=")) {
+            extension = std::string(param.substr(4));
         }
-        break;
+        start = end;
     }
-    return number;
+    return std::string(uri.substr(0, semicolon));
+}
+
+// The number and its extension where one is written after it: 内線 234, ext. 234, ext 234, x234, ;ext=234.
+std::string_view WithoutExtension(std::string_view text, std::string& extension) {
+    static constexpr std::string_view kMarks[] = {"\xE5\x86\x85\xE7\xB7\x9A" /* 内線 */, ";ext=", "ext.", "ext", "x"};
+    std::size_t best = std::string_view::npos;
+    std::size_t markLength = 0;
+    for (std::string_view mark : kMarks) {
+        for (std::size_t at = 0; at + mark.size() <= text.size(); ++at) {
+            if (!EqualsIgnoringCase(text.substr(at, mark.size()), mark)) {
+                continue;
+            }
+            // x is a mark only between the number and digits: 0312345678x12, 03-1234-5678 x 12.
+            const std::string_view after = TrimBlanks(text.substr(at + mark.size()));
+            const bool digitsAfter = !after.empty() && after.front() >= '0' && after.front() <= '9';
+            const bool digitBefore = text.find_first_of("0123456789") < at;
+            if (digitsAfter && digitBefore && at < best) {
+                best = at;
+                markLength = mark.size();
+            }
+            break;
+        }
+    }
+    if (best == std::string_view::npos) {
+        return text;
+    }
+    std::string_view after = text.substr(best + markLength);
+    while (!after.empty() &&
+           (after.front() == ' ' || after.front() == '.' || after.front() == ':' || after.front() == '=')) {
+        after.remove_prefix(1);
+    }
+    while (!after.empty() && (after.back() == ' ' || after.back() == ')' || after.back() == ']')) {
+        after.remove_suffix(1);
+    }
+    extension = std::string(after);
+    return text.substr(0, best);
 }
 
 int KindRank(PhoneKind kind) {
@@ -89,32 +113,32 @@ int KindRank(PhoneKind kind) {
     return 5;
 }
 
+// A reading with a half-width katakana byte: kana, a sound mark or Japanese punctuation, as a reading of
+// full-width kana becomes (a reading of full-width letters is no reading but romaji).
 bool HasKana(std::string_view reading) {
     return std::any_of(reading.begin(), reading.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
-        return b >= 0xA6 && b <= 0xDD; // ｦ to ﾝ, the small kana and ｰ included
+        return b >= 0xA1 && b <= 0xDF;
     });
 }
 
 std::string Joined(const NameParts& parts) {
-    const std::string_view family = Trim(parts.family);
-    const std::string_view given = Trim(parts.given);
+    const std::string_view family = TrimBlanks(parts.family);
+    const std::string_view given = TrimBlanks(parts.given);
     if (family.empty() || given.empty()) {
         return std::string(family.empty() ? given : family);
     }
     return std::string(family) + ' ' + std::string(given);
 }
 
-// Line breaks and other control characters have no place in a name.
-std::string WithoutControls(std::string_view text, std::string& removed) {
+// Line breaks and other control characters have no place in a name: each is noted as removed.
+std::string WithoutControls(std::string_view text, std::vector<CharacterChange>& removed) {
     std::string kept;
     kept.reserve(text.size());
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F) {
-            if (removed.find(c) == std::string::npos) {
-                removed += c == '\n' ? std::string_view("\\n") : std::string_view("?");
-            }
+            removed.push_back({std::string(1, c), {}});
             continue;
         }
         kept += c;
@@ -131,19 +155,31 @@ public:
 
     ContactRow Make() {
         for (const ContactNote& note : contact_.notes) {
-            Warn(NoteKind(note.kind), note.detail);
+            Warn(NoteKind(note.kind), note.detail, note.converted);
         }
         const std::string fullName = Name();
         Reading(fullName);
         Numbers();
         Group();
-        row_.passedOver = row_.entry.name.empty() && row_.entry.phone1.empty();
-        if (row_.passedOver) {
-            // Nothing to guess a reading from, nothing to add: only why it is passed over matters.
+        const bool hasName = !row_.entry.name.empty();
+        const bool hasNumber = !row_.entry.phone1.empty();
+        row_.passedOver = !hasName && !hasNumber && row_.readingOrigin != ReadingOrigin::File;
+        if (!hasName) {
+            // Nothing to guess a reading from: the flag says it.
             std::erase_if(row_.warnings, [](const ContactWarning& w) {
                 return w.kind == ContactWarning::Kind::NoReading || w.kind == ContactWarning::Kind::NoDictionary;
             });
+        }
+        if (row_.passedOver) {
             Warn(ContactWarning::Kind::NoNameNoNumber, {});
+            return std::move(row_);
+        }
+        // The flags first: they say why the row is unchecked.
+        if (!hasNumber) {
+            row_.warnings.insert(row_.warnings.begin(), {ContactWarning::Kind::NoNumber, {}, {}});
+        }
+        if (!hasName) {
+            row_.warnings.insert(row_.warnings.begin(), {ContactWarning::Kind::NoName, {}, {}});
         }
         return std::move(row_);
     }
@@ -157,41 +193,73 @@ private:
             return ContactWarning::Kind::UnknownCharset;
         case ContactNote::Kind::UnreadableLine:
             return ContactWarning::Kind::UnreadableLine;
+        case ContactNote::Kind::CharsetGuessed:
+            return ContactWarning::Kind::CharsetGuessed;
+        case ContactNote::Kind::LeadingZero:
+            return ContactWarning::Kind::LeadingZero;
         case ContactNote::Kind::TooManyPhones:
             break;
         }
         return ContactWarning::Kind::TooManyPhones;
     }
 
-    void Warn(ContactWarning::Kind kind, std::string detail) { row_.warnings.push_back({kind, std::move(detail)}); }
+    void Warn(ContactWarning::Kind kind, std::string detail, std::string converted = {}) {
+        row_.warnings.push_back({kind, std::move(detail), std::move(converted)});
+    }
 
-    // Sets the entry's name; returns it in Shift-JIS before the cut, for the reading's guess.
+    // Sets the entry's name from the first candidate that is not empty once made Shift-JIS; returns it before
+    // the cut, for the reading's guess.
     std::string Name() {
-        std::string name(Trim(contact_.formattedName));
-        if (name.empty()) {
-            name = Joined(contact_.name);
-        }
-        if (name.empty()) {
-            name = std::string(Trim(contact_.organization));
-        }
-        std::string removed;
-        name = WithoutControls(name, removed);
-        ShiftJisConversion sjis = ShiftJisFromUtf8(name);
-        for (const LostCharacter& lost : sjis.lost) {
-            if (removed.find(lost.character) == std::string::npos) {
-                removed += lost.character;
+        const std::string joined = Joined(contact_.name);
+        std::vector<CharacterChange> replaced;
+        std::vector<CharacterChange> removed;
+        std::unordered_set<std::string> seen; // each character once over the candidates
+        std::string full;
+        for (std::string_view candidate :
+             {TrimBlanks(contact_.formattedName), std::string_view(joined), TrimBlanks(contact_.organization)}) {
+            if (candidate.empty()) {
+                continue;
+            }
+            std::vector<CharacterChange> changes;
+            ShiftJisFit fit = FitToShiftJis(WithoutControls(candidate, changes));
+            changes.insert(changes.end(), std::make_move_iterator(fit.changes.begin()),
+                           std::make_move_iterator(fit.changes.end()));
+            for (CharacterChange& change : changes) {
+                if (seen.insert(change.from).second) {
+                    (change.to.empty() ? removed : replaced).push_back(std::move(change));
+                }
+            }
+            full = std::move(fit.bytes);
+            TrimField(full); // full-width blanks too
+            if (!full.empty()) {
+                break;
             }
         }
-        if (!removed.empty()) {
-            Warn(ContactWarning::Kind::NameCharsRemoved, removed);
+        if (!replaced.empty()) {
+            Warn(ContactWarning::Kind::NameCharsReplaced, ChangesText(replaced));
         }
-        std::string full = std::move(sjis.bytes);
-        TrimField(full); // full-width blanks too
+        if (!removed.empty()) {
+            Warn(ContactWarning::Kind::NameCharsRemoved, ChangesText(removed));
+        }
         row_.entry.name = CutToBytes(full, kNameMaxBytes);
         if (row_.entry.name.size() < full.size()) {
-            Warn(ContactWarning::Kind::NameCut, Codec::ToUtf8(full));
+            Warn(ContactWarning::Kind::NameCut, Excerpt(Codec::ToUtf8(full)));
         }
         return full;
+    }
+
+    // The reading a phonetic text gives: itself when it is all ReadingChars already (NTT, ﾔﾏﾀﾞ, as an export
+    // wrote it), its half-width kana when it holds kana; nothing otherwise.
+    static std::optional<std::string> ReadingOf(const std::string& phonetic) {
+        if (const std::optional<std::string> sjis = Codec::FromUtf8(phonetic);
+            sjis && KeepAllowedChars(*sjis, ReadingChars) == *sjis) {
+            return sjis;
+        }
+        std::optional<std::string> half = ReadingCharsOf(phonetic);
+        if (half && HasKana(*half)) {
+            return half;
+        }
+        return std::nullopt;
     }
 
     void Reading(const std::string& name) {
@@ -200,21 +268,22 @@ private:
             if (phonetic.empty()) {
                 continue;
             }
-            const std::optional<std::string> half = ReadingCharsOf(phonetic);
-            if (!half || !HasKana(*half)) {
-                Warn(ContactWarning::Kind::ReadingNotKana, phonetic);
+            const std::optional<std::string> reading = ReadingOf(phonetic);
+            if (!reading) {
+                Warn(ContactWarning::Kind::ReadingNotKana, Excerpt(phonetic));
                 continue;
             }
-            row_.entry.reading = CutReading(*half);
+            row_.entry.reading = CutReading(*reading);
             row_.readingOrigin = ReadingOrigin::File;
-            if (row_.entry.reading.size() < std::string_view(*half).find_last_not_of(' ') + 1) {
-                Warn(ContactWarning::Kind::ReadingCut, Codec::ToUtf8(*half));
+            if (row_.entry.reading.size() < std::string_view(*reading).find_last_not_of(' ') + 1) {
+                Warn(ContactWarning::Kind::ReadingCut, Excerpt(Codec::ToUtf8(*reading)));
             }
             // A reading found: the sources after it are not looked at, nor their warnings kept.
             std::erase_if(row_.warnings,
                           [](const ContactWarning& w) { return w.kind == ContactWarning::Kind::ReadingNotKana; });
             return;
         }
+        // The guess reads the start of a long name only (ReadingGuess::kGuessedNameBytes).
         const ReadingGuess::Result result = guess_.Guess(name);
         switch (result.outcome) {
         case ReadingGuess::Outcome::Guessed:
@@ -222,18 +291,18 @@ private:
             row_.readingOrigin = ReadingOrigin::Guessed;
             break;
         case ReadingGuess::Outcome::NoDictionary:
-            Warn(ContactWarning::Kind::NoDictionary, Codec::ToUtf8(result.unreadable));
+            Warn(ContactWarning::Kind::NoDictionary, Excerpt(Codec::ToUtf8(result.unreadable)));
             break;
         case ReadingGuess::Outcome::Unreadable:
         case ReadingGuess::Outcome::NoName:
-            Warn(ContactWarning::Kind::NoReading, Codec::ToUtf8(result.unreadable));
+            Warn(ContactWarning::Kind::NoReading, Excerpt(Codec::ToUtf8(result.unreadable)));
             break;
         }
     }
 
     void Numbers() {
         struct Number {
-            std::string digits;
+            DialString dial;
             std::string written;
             PhoneKind kind;
             int preference;
@@ -247,26 +316,24 @@ private:
             case DialString::Problem::Empty:
                 continue;
             case DialString::Problem::OtherCharacters:
-                Warn(ContactWarning::Kind::NumberNotDialable, phone.number);
-                continue;
-            case DialString::Problem::OtherCountry:
-                Warn(ContactWarning::Kind::NumberForeign, phone.number);
+                Warn(ContactWarning::Kind::NumberNotDialable, Excerpt(phone.number));
                 continue;
             case DialString::Problem::TooLong:
-                Warn(ContactWarning::Kind::NumberTooLong, phone.number);
+                Warn(ContactWarning::Kind::NumberTooLong, Excerpt(phone.number));
                 continue;
             }
-            auto same =
-                std::find_if(numbers.begin(), numbers.end(), [&](const Number& n) { return n.digits == dial.digits; });
+            auto same = std::find_if(numbers.begin(), numbers.end(), [&](const Number& n) {
+                return n.dial.digits == dial.digits && n.kind != phone.kind;
+            });
             if (same != numbers.end()) {
-                // The same number under two labels (as some phones write it) is one number, as preferred as
-                // the most preferred of them.
+                // The same number under two kinds (as some phones write it) is one number, as preferred as the
+                // most preferred of them. Under one kind it is kept twice, as an entry may hold it.
                 if (phone.preference > 0 && (same->preference == 0 || phone.preference < same->preference)) {
                     same->preference = phone.preference;
                 }
                 continue;
             }
-            numbers.push_back({std::move(dial.digits), phone.number, phone.kind, phone.preference});
+            numbers.push_back({std::move(dial), phone.number, phone.kind, phone.preference});
         }
         // Preferred numbers first, the most preferred first; then by kind; file order within each.
         const auto order = [](const Number& n) {
@@ -276,16 +343,23 @@ private:
                          [&order](const Number& a, const Number& b) { return order(a) < order(b); });
         std::string* slots[] = {&row_.entry.phone1, &row_.entry.phone2, &row_.entry.phone3};
         for (std::size_t i = 0; i < numbers.size(); ++i) {
-            if (i < std::size(slots)) {
-                *slots[i] = std::move(numbers[i].digits);
-            } else {
-                Warn(ContactWarning::Kind::NumberBeyondThree, numbers[i].written);
+            Number& number = numbers[i];
+            if (i >= std::size(slots)) {
+                Warn(ContactWarning::Kind::NumberBeyondThree, Excerpt(number.written));
+                continue;
             }
+            if (number.dial.foreign) {
+                Warn(ContactWarning::Kind::NumberForeign, Excerpt(number.written), number.dial.digits);
+            }
+            if (!number.dial.extension.empty()) {
+                Warn(ContactWarning::Kind::NumberExtension, Excerpt(number.written), Excerpt(number.dial.extension));
+            }
+            *slots[i] = std::move(number.dial.digits);
         }
     }
 
     void Group() {
-        const std::string written(Trim(contact_.group));
+        const std::string written(TrimBlanks(contact_.group));
         row_.entry.group = kMinGroup;
         if (written.empty()) {
             return;
@@ -296,7 +370,7 @@ private:
         if (value >= kMinGroup && value <= kMaxGroup) {
             row_.entry.group = value;
         } else if (value != 0) {
-            Warn(ContactWarning::Kind::GroupOutOfRange, written); // 0: a phone's "no group"
+            Warn(ContactWarning::Kind::GroupOutOfRange, Excerpt(written)); // 0: a phone's "no group"
         }
     }
 
@@ -309,9 +383,11 @@ private:
 
 DialString DialStringOf(std::string_view utf8) {
     DialString dial;
-    std::string text = ToHalfWidthKana(Trim(utf8), HalfWidthScope::KanaAndAscii);
+    std::string text = ToHalfWidthKana(TrimBlanks(utf8), HalfWidthScope::KanaAndAscii);
     if (StartsWithIgnoringCase(text, "tel:")) {
-        text = FromTelUri(std::string_view(text).substr(4));
+        text = FromTelUri(std::string_view(text).substr(4), dial.extension);
+    } else {
+        text = std::string(WithoutExtension(text, dial.extension));
     }
     std::string kept;
     for (std::size_t pos = 0; pos < text.size();) {
@@ -334,23 +410,28 @@ DialString DialStringOf(std::string_view utf8) {
         }
     }
     if (kept.starts_with('+')) {
-        if (!kept.starts_with("+81")) {
-            dial.problem = DialString::Problem::OtherCountry;
-            return dial;
-        }
-        std::string_view national = std::string_view(kept).substr(3);
-        if (national.starts_with('0')) {
-            national.remove_prefix(1); // +81 (0)3 ...: the trunk 0 written in brackets
-        }
+        std::string_view national = std::string_view(kept).substr(1);
         if (national.empty() || national.front() < '1' || national.front() > '9') {
             dial.problem = DialString::Problem::OtherCharacters;
             return dial;
         }
-        std::string domestic;
-        domestic.reserve(national.size() + 1);
-        domestic += '0';
-        domestic.append(national);
-        kept = std::move(domestic);
+        std::string dialled;
+        if (national.starts_with("81")) {
+            national.remove_prefix(2);
+            if (national.starts_with('0')) {
+                national.remove_prefix(1); // +81 (0)3 ...: the trunk 0 written in brackets
+            }
+            if (national.empty() || national.front() < '1' || national.front() > '9') {
+                dial.problem = DialString::Problem::OtherCharacters;
+                return dial;
+            }
+            dialled = "0";
+        } else {
+            dialled = "010"; // Japan's international prefix, then the country code and the number
+            dial.foreign = true;
+        }
+        dialled.append(national);
+        kept = std::move(dialled);
     }
     if (kept.empty()) {
         dial.problem = DialString::Problem::Empty;

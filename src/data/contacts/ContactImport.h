@@ -31,10 +31,17 @@ inline bool AddsNumbers(const ContactRow& row) {
     return row.listedAs.memoryNumber != 0 && !row.newNumbers.empty();
 }
 
-// True for a row that is proposed checked: it has something to add and is not in the phonebook yet, or
-// brings the phonebook's entry a number.
+// True for a row that is proposed checked: it has a name and a number and is not in the phonebook yet, or it
+// brings the phonebook's entry of the same person a number. A row without a name or a number (flagged) can
+// still be checked by the user; one passed over cannot.
 inline bool CheckedByDefault(const ContactRow& row) {
-    return !row.passedOver && (row.listedAs.memoryNumber == 0 || AddsNumbers(row));
+    if (row.passedOver) {
+        return false;
+    }
+    if (row.listedAs.memoryNumber != 0) {
+        return AddsNumbers(row);
+    }
+    return !row.entry.name.empty() && !row.entry.phone1.empty();
 }
 
 // The memory numbers that the checked rows would take, in row order, from the smallest free ones of a

@@ -27,18 +27,20 @@ ContactSource ContactSource::Read(std::string_view bytes) {
         source.encoding_ = file.encoding;
         source.notRead_ = file.cards - file.contacts.size();
         source.contacts_ = std::move(file.contacts);
+        source.leftOut_ = file.leftOut;
         return source;
     }
     ContactTable table = ContactTable::Read(bytes);
     source.encoding_ = table.Encoding();
-    ColumnMapping mapping = GuessColumnMapping(table);
+    ColumnMapping mapping = GuessColumnMapping(table, &source.inferred_);
     if (StartsWithMemoryNumber(table) || !MapsContacts(mapping)) {
         return source; // PhonebookCsv
     }
     source.format_ = Format::HeaderCsv;
     source.notRead_ = table.RowsNotKept();
     source.table_ = std::move(table);
-    source.SetMapping(std::move(mapping));
+    source.mapping_ = std::move(mapping);
+    source.contacts_ = ContactsOfTable(*source.table_, source.mapping_);
     return source;
 }
 
@@ -64,6 +66,16 @@ void ContactSource::SetMapping(ColumnMapping mapping) {
         return;
     }
     mapping.resize(table_->Columns(), ColumnRole::None);
+    inferred_.resize(mapping.size(), false);
+    for (std::size_t column = 0; column < mapping.size(); ++column) {
+        if (column >= mapping_.size() || mapping[column] != mapping_[column]) {
+            inferred_[column] = false; // the user's choice now
+        }
+    }
     mapping_ = std::move(mapping);
     contacts_ = ContactsOfTable(*table_, mapping_);
+}
+
+std::vector<std::size_t> ContactSource::UnusedColumns() const {
+    return table_ ? ::UnusedColumns(*table_, mapping_) : std::vector<std::size_t>();
 }

@@ -33,9 +33,17 @@ public:
     std::size_t ContactsNotRead() const { return notRead_; }
     DetectedEncoding Encoding() const { return encoding_; }
 
+    // vCard: how many fields of each kind the entries have no place for (mail, addresses, photos ...).
+    const LeftOutCounts& LeftOut() const { return leftOut_; }
+
     // CSV: the table and the mapping of its columns; null and empty for a vCard file.
     const ContactTable* Table() const { return table_ ? &*table_ : nullptr; }
     const ColumnMapping& Mapping() const { return mapping_; }
+    // CSV: true for a column whose use was inferred from its cells (a name not known, but numbers in it), until
+    // a new mapping gives it another.
+    bool Inferred(std::size_t column) const { return column < inferred_.size() && inferred_[column]; }
+    // CSV: the columns (from 0) that hold something and are not used.
+    std::vector<std::size_t> UnusedColumns() const;
     // CSV: makes the contacts again under another mapping (one role per column).
     void SetMapping(ColumnMapping mapping);
 
@@ -44,8 +52,10 @@ private:
     std::vector<Contact> contacts_;
     std::size_t notRead_ = 0;
     DetectedEncoding encoding_;
+    LeftOutCounts leftOut_{};
     std::optional<ContactTable> table_;
     ColumnMapping mapping_;
+    std::vector<bool> inferred_;
 };
 
 // The largest contact file read (the same limit as a phonebook file's).

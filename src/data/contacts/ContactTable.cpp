@@ -1,6 +1,7 @@
 #include "data/contacts/ContactTable.h"
 
 #include "data/contacts/Contact.h"
+#include "data/contacts/ContactText.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,16 +10,6 @@ namespace {
 
 bool IsAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // Reads records of cells from bytes in which the separator, the double quote, CR and LF are never part of
@@ -45,16 +36,16 @@ public:
             if (quoted) {
                 if (c == '"') {
                     if (position_ < bytes_.size() && bytes_[position_] == '"') {
-                        cell += '"';
+                        Add(cell, '"');
                         ++position_;
                     } else {
                         quoted = false;
                     }
                 } else if (c == '\r' || c == '\n') {
                     EndOfLine(c);
-                    cell += '\n';
+                    Add(cell, '\n');
                 } else {
-                    cell += c;
+                    Add(cell, c);
                 }
             } else if (c == '"' && TrimBlanks(cell).empty() && !wasQuoted) {
                 cell.clear();
@@ -67,7 +58,7 @@ public:
                 EndOfLine(c);
                 break;
             } else {
-                cell += c;
+                Add(cell, c);
             }
         }
         Keep(cells, cell, extra);
@@ -75,6 +66,13 @@ public:
     }
 
 private:
+    // A cell keeps no more than a byte beyond kMaxValueBytes: enough to know that it was longer.
+    static void Add(std::string& cell, char c) {
+        if (cell.size() <= kMaxValueBytes) {
+            cell += c;
+        }
+    }
+
     void Keep(std::vector<std::string>& cells, std::string& cell, std::size_t& extra) {
         if (cells.size() < maxCells_) {
             cells.push_back(std::move(cell));
@@ -118,44 +116,68 @@ char SeparatorOf(std::string_view bytes) {
     return tabs > commas ? '\t' : ',';
 }
 
+// A cell's flags: written after a spreadsheet's text mark; cut at kMaxValueBytes.
+constexpr std::uint8_t kMarked = 1;
+constexpr std::uint8_t kCut = 2;
+
+// The bytes a cell keeps of what the file gave: trimmed, without a spreadsheet's text mark, cut at
+// kMaxValueBytes (flags say which); the bytes that the charset does not define (or that an earlier decoding
+// could not read) counted in bad.
+std::string_view CellBytes(std::string_view raw, ContactCharset charset, std::size_t& bad, std::uint8_t& flags) {
+    raw = TrimBlanks(raw); // blanks are ASCII, never the second byte of a Shift-JIS character
+    flags = 0;
+    if (raw.size() > 1 && raw.front() == '\'' && NeedsTextMark(raw.substr(1))) {
+        raw.remove_prefix(1);
+        flags |= kMarked;
+    }
+    if (raw.size() > kMaxValueBytes) {
+        raw = WithoutIncompleteEnd(raw.substr(0, kMaxValueBytes), charset);
+        flags |= kCut;
+    }
+    if (!IsAscii(raw)) {
+        bad += UndefinedBytes(raw, charset);
+    }
+    return raw;
+}
+
+std::string CellText(std::string_view bytes, ContactCharset charset, bool cut) {
+    if (IsAscii(bytes) && !cut) {
+        return std::string(bytes);
+    }
+    return KeptValue(DecodeCharset(bytes, charset).utf8, kMaxValueBytes, cut);
+}
+
 } // namespace
 
 ContactTable ContactTable::Read(std::string_view bytes) {
     ContactTable table;
-    table.encoding_ = DetectEncoding(bytes);
+    table.encoding_ = DetectEncoding(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4)));
     std::string converted;
     std::string_view body = bytes.substr(table.encoding_.bomLength);
-    bool utf8 = table.encoding_.encoding == TextEncoding::Utf8;
-    std::size_t fileBadBytes = 0;
     if (table.encoding_.encoding == TextEncoding::Utf16LE || table.encoding_.encoding == TextEncoding::Utf16BE) {
-        DecodedText text = Utf8FromUtf16(body, table.encoding_.encoding == TextEncoding::Utf16BE);
-        converted = std::move(text.utf8);
-        fileBadBytes = text.badBytes;
+        // Each unit that is no character stays U+FFFD: the cell it was in is named.
+        converted = Utf8FromUtf16Marked(body, table.encoding_.encoding == TextEncoding::Utf16BE);
         body = converted;
-        utf8 = true;
+    } else if (table.encoding_.bomLength == 0) {
+        const CharsetGuess guess = GuessCharset(body);
+        table.charset_ = guess.charset;
+        table.charsetGuessed_ = guess.guessed;
+        table.encoding_.encoding = guess.charset == ContactCharset::Utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
     }
     table.separator_ = SeparatorOf(body);
-
-    // A cell in UTF-8: the bytes it had that the encoding does not define are counted in bad.
-    auto decode = [utf8](const std::string& raw, std::size_t& bad) -> std::string {
-        if (IsAscii(raw)) {
-            return raw;
-        }
-        DecodedText text = utf8 ? CheckedUtf8(raw) : Utf8FromCp932(raw);
-        bad += text.badBytes;
-        return std::move(text.utf8);
-    };
+    table.text_.reserve(body.size()); // the cells are parts of the body: it never grows past it
 
     RecordReader records(body, table.separator_, kMaxColumns);
     std::vector<std::string> cells;
     int line = 0;
     if (records.Next(cells, line, table.extraCells_)) {
         std::size_t bad = 0;
+        std::uint8_t flags = 0;
         for (const std::string& cell : cells) {
-            table.header_.emplace_back(TrimBlanks(decode(cell, bad)));
+            const std::string_view kept = CellBytes(cell, table.charset_, bad, flags);
+            table.header_.push_back(CellText(kept, table.charset_, (flags & kCut) != 0));
         }
     }
-    bool firstRow = true;
     std::size_t widest = 0;
     std::size_t extra = 0;
     while (records.Next(cells, line, extra)) {
@@ -172,15 +194,14 @@ ContactTable ContactTable::Read(std::string_view bytes) {
             continue;
         }
         table.extraCells_ += std::exchange(extra, 0);
-        Row row{static_cast<std::uint32_t>(table.ends_.size()), 0, -1, line};
-        if (firstRow && fileBadBytes > 0) {
-            row.badColumn = 0; // UTF-16 is decoded as a whole: the loss shows on the first row
-        }
-        firstRow = false;
+        Row row{static_cast<std::uint32_t>(table.ends_.size()), 0, -1, line, false};
         for (std::size_t i = 0; i < cells.size(); ++i) {
             std::size_t bad = 0;
-            table.text_.append(TrimBlanks(decode(cells[i], bad)));
+            std::uint8_t flags = 0;
+            row.nonAscii = row.nonAscii || !IsAscii(cells[i]);
+            table.text_.append(CellBytes(cells[i], table.charset_, bad, flags));
             table.ends_.push_back(static_cast<std::uint32_t>(table.text_.size()));
+            table.flags_.push_back(flags);
             if (bad > 0 && row.badColumn < 0) {
                 row.badColumn = static_cast<std::int16_t>(i);
             }
@@ -196,7 +217,7 @@ ContactTable ContactTable::Read(std::string_view bytes) {
     return table;
 }
 
-std::string_view ContactTable::Cell(std::size_t row, std::size_t column) const {
+std::string_view ContactTable::Raw(std::size_t row, std::size_t column) const {
     const Row& r = rows_[row];
     if (column >= r.cells) {
         return {};
@@ -204,4 +225,19 @@ std::string_view ContactTable::Cell(std::size_t row, std::size_t column) const {
     const std::size_t index = r.firstCell + column;
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
     return std::string_view(text_).substr(begin, ends_[index] - begin);
+}
+
+std::string ContactTable::Cell(std::size_t row, std::size_t column) const {
+    const std::string_view bytes = Raw(row, column);
+    const bool cut = !bytes.empty() && (flags_[rows_[row].firstCell + column] & kCut) != 0;
+    return CellText(bytes, charset_, cut);
+}
+
+bool ContactTable::CellEmpty(std::size_t row, std::size_t column) const {
+    return Raw(row, column).empty();
+}
+
+bool ContactTable::TextMarked(std::size_t row, std::size_t column) const {
+    const Row& r = rows_[row];
+    return column < r.cells && (flags_[r.firstCell + column] & kMarked) != 0;
 }

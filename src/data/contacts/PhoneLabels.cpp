@@ -25,13 +25,15 @@ constexpr Word kWords[] = {
     {"iphone", PhoneKind::Mobile},
     {"pcs", PhoneKind::Mobile},
     {"携帯", PhoneKind::Mobile},
+    {"ケータイ", PhoneKind::Mobile},
+    {"スマホ", PhoneKind::Mobile},
     {"モバイル", PhoneKind::Mobile},
     {"home", PhoneKind::Home},
     {"自宅", PhoneKind::Home},
     {"work", PhoneKind::Work},
     {"business", PhoneKind::Work},
     {"company", PhoneKind::Work},
-    {"勤務先", PhoneKind::Work},
+    {"勤務", PhoneKind::Work},
     {"会社", PhoneKind::Work},
     {"職場", PhoneKind::Work},
     {"仕事", PhoneKind::Work},
@@ -49,4 +51,15 @@ std::optional<PhoneKind> PhoneKindOfLabel(std::string_view utf8) {
         }
     }
     return std::nullopt;
+}
+
+bool IsPreferredLabel(std::string_view utf8) {
+    std::string word;
+    for (char c : utf8) {
+        if (c != ' ' && c != '\t' && c != '*' && c != '_' && c != '$' && c != '!' && c != '<' && c != '>') {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    static constexpr std::string_view kWords[] = {"main", "primary", "pref", "preferred", "代表", "メイン"};
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }

@@ -49,12 +49,14 @@ std::size_t ValueColon(std::string_view line) {
     return std::string_view::npos;
 }
 
-// The parts of "name;param;param" at each semicolon outside double quotes.
+// The parts of "name;param;param" at each semicolon outside double quotes; at most kMaxHeadParts of them (no
+// writer gives a property that many parameters; a hostile line of millions would take gigabytes).
+constexpr std::size_t kMaxHeadParts = 64;
 std::vector<std::string_view> SplitHead(std::string_view head) {
     std::vector<std::string_view> parts;
     bool quoted = false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= head.size(); ++i) {
+    for (std::size_t i = 0; i <= head.size() && parts.size() < kMaxHeadParts; ++i) {
         if (i < head.size() && head[i] == '"') {
             quoted = !quoted;
         } else if (i == head.size() || (head[i] == ';' && !quoted)) {
@@ -77,14 +79,16 @@ std::string Unquoted(std::string_view value) {
 }
 
 VCardParameter ParseParameter(std::string_view text) {
+    text = text.substr(0, 2 * kMaxValueBytes);
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
         // 2.1 writes the value alone: TEL;CELL, N;QUOTED-PRINTABLE.
         const std::string value = UpperCase(text);
         const bool encoding = value == "QUOTED-PRINTABLE" || value == "BASE64" || value == "8BIT" || value == "7BIT";
-        return {encoding ? "ENCODING" : "TYPE", std::string(text)};
+        return {encoding ? "ENCODING" : "TYPE", std::string(text.substr(0, kMaxValueBytes))};
     }
-    return {UpperCase(text.substr(0, equals)), Unquoted(text.substr(equals + 1))};
+    return {UpperCase(text.substr(0, equals)),
+            Unquoted(text.substr(equals + 1, kMaxValueBytes + 2))}; // its quotes, if any
 }
 
 } // namespace
@@ -159,21 +163,24 @@ bool VCardLines::Next(VCardProperty& property) {
     property = VCardProperty();
     property.line = lineNumber_;
     const std::size_t colon = ValueColon(line);
-    if (colon == std::string_view::npos) {
-        property.value = std::string(line);
+    const auto keepLine = [&property, line] {
+        property.value = std::string(line.substr(0, kMaxValueBytes));
+        property.cut = line.size() > kMaxValueBytes;
         return true;
+    };
+    if (colon == std::string_view::npos) {
+        return keepLine();
     }
     const std::vector<std::string_view> head = SplitHead(line.substr(0, colon));
     std::string_view name = head.front();
     if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
-        property.group = std::string(name.substr(0, dot));
+        property.group = std::string(name.substr(0, std::min(dot, kMaxValueBytes)));
         name.remove_prefix(dot + 1);
     }
     if (name.empty()) {
-        property.value = std::string(line);
-        return true;
+        return keepLine();
     }
-    property.name = UpperCase(name);
+    property.name = UpperCase(name.substr(0, kMaxValueBytes));
     for (std::size_t i = 1; i < head.size(); ++i) {
         property.params.push_back(ParseParameter(head[i]));
     }
@@ -182,24 +189,30 @@ bool VCardLines::Next(VCardProperty& property) {
     property.base64 = encoding && (EqualsIgnoringCase(*encoding, "BASE64") || EqualsIgnoringCase(*encoding, "B"));
     const bool keep = !property.base64 && (!wanted_ || wanted_(property.name));
 
+    // Quoted-printable takes up to three bytes for one: enough of them to give the longest value kept.
+    const std::size_t rawLimit = kMaxValueBytes * (quotedPrintable ? 3 : 1) + 3;
     std::string raw;
-    if (keep) {
-        raw = std::string(line.substr(colon + 1));
-    }
+    bool rawCut = false;
+    const auto append = [&](std::string_view part) {
+        if (keep && !rawCut) {
+            const std::size_t room = rawLimit - std::min(raw.size(), rawLimit);
+            raw.append(part.substr(0, room));
+            rawCut = part.size() > room;
+        }
+    };
+    append(line.substr(colon + 1));
     bool softBreak = quotedPrintable && line.ends_with('=');
     std::string_view next;
     while (PeekLine(next)) {
         if (softBreak) {
             // Quoted-printable first: its soft line break joins the lines byte for byte, even inside a
             // character of several bytes, before any folding or charset.
-            if (keep) {
+            if (keep && !rawCut && !raw.empty()) {
                 raw.pop_back();
-                raw.append(next);
             }
+            append(next);
         } else if (!next.empty() && IsBlank(next.front())) {
-            if (keep) {
-                raw.append(foldingKeepsBlank_ ? next : next.substr(1));
-            }
+            append(foldingKeepsBlank_ ? next : next.substr(1));
         } else if (property.base64 && !next.empty() && ValueColon(next) == std::string_view::npos) {
             // 2.1 writers do not always indent the lines of a photo; none of them holds a colon.
         } else if (property.base64 && IsBlankLine(next)) {
@@ -212,6 +225,10 @@ bool VCardLines::Next(VCardProperty& property) {
         softBreak = quotedPrintable && next.ends_with('=');
     }
     property.value = quotedPrintable ? DecodeQuotedPrintable(raw) : std::move(raw);
+    property.cut = rawCut || property.value.size() > kMaxValueBytes;
+    if (property.value.size() > kMaxValueBytes) {
+        property.value.resize(kMaxValueBytes);
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/contacts/Contact.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -16,13 +18,15 @@ struct VCardParameter {
     std::string value; // as written, without the double quotes around it
 };
 
-// One property as its lines give it, before its charset is decoded.
+// One property as its lines give it, before its charset is decoded. A value (or a parameter's value) longer
+// than kMaxValueBytes (Contact.h) is cut there.
 struct VCardProperty {
     int line = 0;      // its first physical line, from 1
     std::string group; // "item1" of item1.TEL, as written
     std::string name;  // upper case; empty for a line that is no property (value holds the line then)
     std::vector<VCardParameter> params;
     std::string value;   // unfolded and quoted-printable decoded: bytes in the property's charset
+    bool cut = false;    // the value was longer than kMaxValueBytes (its last character may be incomplete)
     bool base64 = false; // an inline binary value (a photo): not kept
 
     // The first value of the parameter; null when the property has none.

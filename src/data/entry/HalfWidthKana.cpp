@@ -2,6 +2,7 @@
 
 #include "data/entry/FieldRules.h"
 #include "data/entry/ShiftJis.h"
+#include "data/entry/Utf8.h"
 #include "platform/ShiftJisCodec.h"
 
 #include <algorithm>
@@ -69,49 +70,6 @@ std::u32string_view HalfWidthOf(char32_t c, HalfWidthScope scope, char32_t& asci
     return {};
 }
 
-// Decodes the UTF-8 character at pos and moves pos past it; a malformed byte is U+FFFD and one byte long.
-char32_t DecodeAt(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || pos + length > text.size()) {
-        ++pos;
-        return 0xFFFD;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (byte(pos + i) & 0x3F);
-    }
-    pos += length;
-    return c;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The single Shift-JIS byte of an ASCII or half-width katakana character; 0 for any other character.
 unsigned char SingleByteOf(char32_t c) {
     if (c >= 0x20 && c < 0x7F) {
@@ -133,7 +91,7 @@ public:
                 const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
                 const std::string utf8 = platform::ShiftJisCodec::ToUtf8(std::string_view(bytes, 2));
                 std::size_t pos = 0;
-                const char32_t c = utf8.empty() ? 0 : DecodeAt(utf8, pos);
+                const char32_t c = utf8.empty() ? 0 : DecodeUtf8At(utf8, pos);
                 char32_t ascii = 0;
                 std::string half;
                 for (char32_t h : HalfWidthOf(c, HalfWidthScope::Kana, ascii)) {
@@ -291,7 +249,7 @@ std::string ToHalfWidthKana(std::string_view utf8, HalfWidthScope scope) {
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::size_t start = pos;
-        const char32_t c = DecodeAt(utf8, pos);
+        const char32_t c = DecodeUtf8At(utf8, pos);
         char32_t ascii = 0;
         const std::u32string_view half = HalfWidthOf(c, scope, ascii);
         if (half.empty()) {
@@ -326,7 +284,7 @@ std::string HalfWidthKanaInShiftJis(std::string_view cp932) {
 std::optional<std::string> ReadingCharsOf(std::string_view utf8) {
     std::string out;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t c = DecodeAt(utf8, pos);
+        const char32_t c = DecodeUtf8At(utf8, pos);
         char32_t ascii = 0;
         std::u32string_view half = HalfWidthOf(c, HalfWidthScope::KanaAndAscii, ascii);
         if (half.empty()) {

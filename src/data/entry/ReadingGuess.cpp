@@ -143,7 +143,11 @@ bool ReadingGuess::OpenDictionary() {
 ReadingGuess::Result ReadingGuess::Guess(std::string_view name) {
     Result result;
     std::string reading;
-    for (std::string_view word : Words(name)) {
+    // Every character reads as at least one byte, so the start of a long name gives the whole 16 bytes; the
+    // rest would only cost the dictionary time and memory (a name of megabytes took seconds and hundreds of
+    // megabytes).
+    const std::string start = CutToBytes(name, kGuessedNameBytes);
+    for (std::string_view word : Words(start)) {
         if (!reading.empty()) {
             reading += ' ';
         }
@@ -174,11 +178,16 @@ bool ReadingGuess::ReadWord(std::string_view word, std::string& reading, Result&
 
 bool ReadingGuess::ReadWithDictionary(std::string_view word, std::string& reading, Result& result) {
     mecab_lattice_t* lattice = mecab_->lattice.get();
-    mecab_lattice_set_sentence2(lattice, word.data(), word.size());
-    if (!mecab_parse_lattice(mecab_->tagger.get(), lattice)) {
+    // A part without a reading is named by its whole word: the dictionary splits a word it does not know (小鳥遊)
+    // into pieces, and the last piece alone (遊) would tell the user nothing.
+    const auto unreadable = [&] {
         result.outcome = Outcome::Unreadable;
         result.unreadable = platform::ShiftJisCodec::FromUtf8(word).value_or(std::string());
         return false;
+    };
+    mecab_lattice_set_sentence2(lattice, word.data(), word.size());
+    if (!mecab_parse_lattice(mecab_->tagger.get(), lattice)) {
+        return unreadable();
     }
     for (const mecab_node_t* node = mecab_lattice_get_bos_node(lattice); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) {
@@ -192,9 +201,7 @@ bool ReadingGuess::ReadWithDictionary(std::string_view word, std::string& readin
         const std::string_view field = ReadingField(node->feature ? node->feature : "");
         std::optional<std::string> read = field.empty() || field == "*" ? std::nullopt : ReadingCharsOf(field);
         if (!read || read->empty() || !AllKana(*read)) {
-            result.outcome = Outcome::Unreadable;
-            result.unreadable = platform::ShiftJisCodec::FromUtf8(surface).value_or(std::string());
-            return false;
+            return unreadable();
         }
         reading += *read;
     }

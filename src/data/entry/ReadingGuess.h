@@ -11,14 +11,17 @@
 // as themselves, ASCII letters and digits (either width) are kept as they are, and any other part takes the
 // dictionary's katakana reading. The result is cut to 16 bytes without parting a kana from its sound mark.
 //
-// No guess rather than a wrong one: when a part of the name has no kana reading in the dictionary (a rare
-// kanji, a symbol), there is no guess and the part is named.
+// No guess rather than a wrong one: when a word of the name has a part without a kana reading in the
+// dictionary (a rare kanji, a symbol), there is no guess and the word is named. Only the first
+// kGuessedNameBytes of a name are read: they give a reading longer than the 16 bytes kept.
 //
 // The dictionary is opened on the first name that needs it, never before; names of kana, letters and
 // digits alone need none. One object per thread; the program and the command line share Shared() on their
 // one user thread.
 class ReadingGuess {
 public:
+    static constexpr std::size_t kGuessedNameBytes = 64;
+
     enum class Outcome {
         Guessed,      // reading holds the guess
         NoName,       // the name is empty or spaces only
@@ -28,7 +31,7 @@ public:
     struct Result {
         Outcome outcome = Outcome::NoName;
         std::string reading;    // Shift-JIS, ReadingChars only, at most 16 bytes; empty unless Guessed
-        std::string unreadable; // Shift-JIS: the first part of the name without a kana reading
+        std::string unreadable; // Shift-JIS: the first word of the name with a part without a kana reading
     };
 
     // Where MeCab finds a dictionary: a resource file ("-r") and a dictionary directory ("-d", empty for the

@@ -1,5 +1,6 @@
 // The contact files of phones, mail programs and spreadsheets, written for these tests after the formats in
 // the wild (tests/data/fixtures/contacts), with the entries the import proposes for them.
+#include "support/ContactPrint.h"
 #include "support/ShiftJis.h"
 
 #include "data/contacts/ContactImport.h"
@@ -80,12 +81,12 @@ TEST(ContactFiles, AniPhoneCard) {
                  {20,
                   "John Smith",
                   "John Smith",
+                  "01014155550100", // mobile, dialled from Japan
                   "0312345678",
-                  "",
                   "",
                   1,
                   Origin::Guessed,
-                  {{Kind::NumberForeign, "+1 (415) 555-0100"}}},
+                  {{Kind::NumberForeign, "+1 (415) 555-0100", "01014155550100"}}},
                  {27,
                   "ﾔﾏﾄ運輸 サポート",
                   "ﾔﾏﾄｳﾝﾕ ｻﾎﾟｰﾄﾏﾄﾞ",
@@ -139,18 +140,26 @@ TEST(ContactFiles, AFeaturePhonesShiftJisCards) {
 TEST(ContactFiles, AVersion4CardWithSortAsAndTelUris) {
     ExpectRows({"v4-sort-as.vcf",
                 ContactSource::Format::VCard,
-                {{1, "鈴木 一郎", "ｽｽﾞｷ ｲﾁﾛｳ", "09011112222", "0350001000P123", "0332109876", 1, Origin::File, {}},
+                {{1,
+                  "鈴木 一郎",
+                  "ｽｽﾞｷ ｲﾁﾛｳ",
+                  "09011112222",
+                  "0350001000",
+                  "0332109876",
+                  1,
+                  Origin::File,
+                  {{Kind::NumberExtension, "tel:+81-3-5000-1000;ext=123", "123"}}},
                  {10,
                   "Thunderbird, Tea",
                   "",
-                  "",
+                  "01049301234567",
                   "",
                   "",
                   1,
                   Origin::None,
                   {{Kind::NameCut, "Thunderbird, Team"},
-                   {Kind::NoReading, ","},
-                   {Kind::NumberForeign, "tel:+49-30-1234567"}}}}});
+                   {Kind::NoReading, "Thunderbird,"},
+                   {Kind::NumberForeign, "tel:+49-30-1234567", "01049301234567"}}}}});
 }
 
 TEST(ContactFiles, AGoogleContactsCsv) {
@@ -204,7 +213,7 @@ TEST(ContactFiles, SpreadsheetsInShiftJisAndInUtf8WithAByteOrderMark) {
                   "",
                   1,
                   Origin::Guessed,
-                  {{Kind::NameCharsRemoved, "😀"}}}}});
+                  {{Kind::NameCharsRemoved, "😀 (U+1F600)"}}}}});
 }
 
 TEST(ContactFiles, AnEntryAlreadyInThePhonebookIsProposedUnchecked) {

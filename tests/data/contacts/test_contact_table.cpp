@@ -57,6 +57,23 @@ TEST(ContactColumns, RolesByTheHeadersName) {
         {"グループ", Role::Group},
         {"Group", Role::Group},
         {"Organization Name", Role::Organization},
+        {"Organization 1 - Name", Role::Organization},
+        {"会社名", Role::Organization},
+        {"Company", Role::Organization},
+        // widths, brackets, spaces and case folded
+        {"電話番号（携帯）", Role::PhoneMobile},
+        {"電話番号【携帯】", Role::PhoneMobile},
+        {"携帯TEL", Role::PhoneMobile},
+        {"TEL（携帯）", Role::PhoneMobile},
+        {"ケータイ", Role::PhoneMobile},
+        {"スマホ", Role::PhoneMobile},
+        {"Phone (Mobile)", Role::PhoneMobile},
+        {"代表電話", Role::PhoneWork},
+        {"会社代表電話", Role::PhoneWork},
+        {"勤務先ファックス", Role::PhoneFax},
+        {"自宅FAX番号", Role::PhoneFax},
+        {"ポケットベル", Role::PhonePager},
+        {"Primary Phone", Role::PhonePreferred},
         {"メモリ番号", Role::None},
         {"E-mail 1 - Value", Role::None},
         {"Group Membership", Role::None},
@@ -102,6 +119,51 @@ TEST(ContactTable, EncodingsAndBytesTheyDoNotDefine) {
     EXPECT_EQ(bom.Header(0), "名前");
 }
 
+// A spreadsheet's CSV in UTF-8 without a byte-order mark whose only letters beyond ASCII are accented is UTF-8,
+// and said to be a guess on each row it concerns.
+TEST(ContactTable, AccentedLettersAreUtf8AndHalfWidthKatakanaShiftJis) {
+    const ContactSource latin = ContactSource::Read("Name,Phone\r\nJosé Müller,0312345678\r\nAnn,0312345679\r\n");
+    ASSERT_NE(latin.Table(), nullptr);
+    EXPECT_EQ(latin.Table()->Charset(), ContactCharset::Utf8);
+    ASSERT_EQ(latin.Contacts().size(), 2u);
+    EXPECT_EQ(latin.Contacts()[0].formattedName, "José Müller");
+    EXPECT_EQ(latin.Contacts()[0].notes, (std::vector<ContactNote>{{ContactNote::Kind::CharsetGuessed, "UTF-8"}}));
+    EXPECT_TRUE(latin.Contacts()[1].notes.empty()) << "nothing beyond ASCII, nothing to misread";
+
+    const ContactTable kana = ContactTable::Read("Yomi,Phone\r\n" + ShiftJis("ﾅｶ") + ",1\r\n");
+    EXPECT_EQ(kana.Charset(), ContactCharset::ShiftJis);
+    EXPECT_TRUE(kana.CharsetGuessed());
+    EXPECT_EQ(kana.Cell(0, 0), "ﾅｶ");
+}
+
+// A spreadsheet writes text that would look like a number or a formula after an apostrophe, which is taken
+// off; a cell longer than any field is cut, visibly.
+TEST(ContactTable, TextMarksAreTakenOffAndLongCellsCut) {
+    const ContactTable table =
+        ContactTable::Read("a,b,c,d,e\r\n'0312345678,'=1+2,'abc,''0,'\r\n" + std::string(5000, 'x') + "\r\n");
+    EXPECT_EQ(table.Cell(0, 0), "0312345678");
+    EXPECT_TRUE(table.TextMarked(0, 0));
+    EXPECT_EQ(table.Cell(0, 1), "=1+2");
+    EXPECT_EQ(table.Cell(0, 2), "'abc") << "no number, no formula: the apostrophe is the text's own";
+    EXPECT_FALSE(table.TextMarked(0, 2));
+    EXPECT_EQ(table.Cell(0, 3), "'0");
+    EXPECT_EQ(table.Cell(0, 4), "'");
+    EXPECT_EQ(table.Cell(1, 0), std::string(kMaxValueBytes, 'x') + "…");
+}
+
+TEST(ContactTable, AUtf16UnitThatIsNoCharacterIsNamedByItsCell) {
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"名前,電話\r\n山田,1\r\n佐\xDC00藤,2\r\n")) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    const ContactTable table = ContactTable::Read(utf16);
+    ASSERT_EQ(table.Rows(), 2u);
+    EXPECT_EQ(table.BadColumn(0), -1);
+    EXPECT_EQ(table.BadColumn(1), 0);
+    EXPECT_EQ(table.Cell(1, 0), "佐藤");
+}
+
 TEST(ContactTable, OnlySoManyColumnsAreRead) {
     std::string header = "名前";
     std::string row = "a";
@@ -131,14 +193,61 @@ TEST(ContactSource, TellsTheKindsOfFileApart) {
     }
 }
 
+// A column whose name is not known but whose cells are numbers is taken for numbers of the kind its name says,
+// marked inferred; every other column that holds something and is not used is named.
+TEST(ContactSource, ColumnsOfNumbersAreInferredAndUnusedOnesNamed) {
+    ContactSource source = ContactSource::Read("氏名,私用携帯,緊急連絡先,メモ,空\r\n"
+                                               "鈴木花子,090-1111-2222,03-1111-2222,友人,\r\n"
+                                               "佐藤,080-3333-4444,,,\r\n"
+                                               "田中,,+1 650 555 1212,x,\r\n");
+    EXPECT_EQ(source.GetFormat(), ContactSource::Format::HeaderCsv);
+    EXPECT_EQ(source.Mapping(),
+              (ColumnMapping{Role::Name, Role::PhoneMobile, Role::PhoneOther, Role::None, Role::None}));
+    EXPECT_FALSE(source.Inferred(0));
+    EXPECT_TRUE(source.Inferred(1));
+    EXPECT_TRUE(source.Inferred(2));
+    EXPECT_EQ(source.UnusedColumns(), (std::vector<std::size_t>{3}));
+    ASSERT_EQ(source.Contacts()[0].phones.size(), 2u);
+    EXPECT_EQ(source.Contacts()[0].phones[0].kind, PhoneKind::Mobile);
+    source.SetMapping({Role::Name, Role::PhoneMobile, Role::None, Role::None, Role::None});
+    EXPECT_TRUE(source.Inferred(1)) << "left as it was";
+    EXPECT_FALSE(source.Inferred(2)) << "the user's choice now";
+    EXPECT_EQ(source.UnusedColumns(), (std::vector<std::size_t>{2, 3}));
+
+    // Without a header of contacts nothing is inferred: a list of numbers is no contacts file.
+    EXPECT_EQ(ContactSource::Read("a,b\r\nx,0312345678\r\n").GetFormat(), ContactSource::Format::PhonebookCsv);
+}
+
+// Outlook's Primary Phone and Google's Main are the preferred number; a spreadsheet's number that lost its
+// leading zero gets it back, said, unless the cell was text.
+TEST(ContactSource, PreferredNumbersAndLostLeadingZeros) {
+    const ContactSource source =
+        ContactSource::Read("Name,Mobile Phone,Primary Phone,Phone 1 - Label,Phone 1 - Value,Home Phone\r\n"
+                            "a,090-1111-2222,03-1111-2222,Main,06-1111-2222,9012345678\r\n"
+                            "b,'312345678,312345678,,,123456789012\r\n");
+    ASSERT_EQ(source.Contacts().size(), 2u);
+    const std::vector<ContactPhone>& a = source.Contacts()[0].phones;
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[1].preference, 1) << "Primary Phone";
+    EXPECT_EQ(a[2].preference, 1) << "Google's Main";
+    EXPECT_EQ(a[3].number, "09012345678");
+    EXPECT_EQ(source.Contacts()[0].notes,
+              (std::vector<ContactNote>{{ContactNote::Kind::LeadingZero, "9012345678", "09012345678"}}));
+    const std::vector<ContactPhone>& b = source.Contacts()[1].phones;
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0].number, "312345678") << "text in the spreadsheet: never a number that lost its 0";
+    EXPECT_EQ(b[1].number, "0312345678");
+    EXPECT_EQ(b[2].number, "123456789012") << "twelve digits: no Japanese number without its 0";
+}
+
 TEST(ContactSource, AChangedMappingMakesTheContactsAgain) {
-    ContactSource source = ContactSource::Read("名前,メモ,携帯\r\n山田,03-1111-2222,090-1111-2222\r\n");
+    ContactSource source = ContactSource::Read("名前,メモ,携帯\r\n山田,03-1111-2222 内線,090-1111-2222\r\n");
     ASSERT_EQ(source.Mapping(), (ColumnMapping{Role::Name, Role::None, Role::PhoneMobile}));
     ASSERT_EQ(source.Contacts().size(), 1u);
     EXPECT_EQ(source.Contacts()[0].phones.size(), 1u);
     source.SetMapping({Role::Name, Role::PhoneHome, Role::None});
     ASSERT_EQ(source.Contacts()[0].phones.size(), 1u);
-    EXPECT_EQ(source.Contacts()[0].phones[0].number, "03-1111-2222");
+    EXPECT_EQ(source.Contacts()[0].phones[0].number, "03-1111-2222 内線");
     EXPECT_EQ(source.Contacts()[0].phones[0].kind, PhoneKind::Home);
     source.SetMapping({Role::Reading}); // shorter: the other columns are not used
     EXPECT_EQ(source.Mapping().size(), 3u);

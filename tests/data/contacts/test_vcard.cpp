@@ -1,5 +1,7 @@
 #include "support/ShiftJis.h"
 
+#include "data/contacts/Contact.h"
+
 #include "data/contacts/VCardLines.h"
 #include "data/contacts/VCardReader.h"
 
@@ -107,13 +109,65 @@ TEST(VCardReader, TheCharsetOfAValueWithoutCharset) {
     const std::string sjis = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:" + ShiftJis("山田") + "\r\nEND:VCARD\r\n";
     EXPECT_EQ(Only(ReadVCards(sjis)).formattedName, "山田");
     EXPECT_EQ(Only(ReadVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\nEND:VCARD\r\n")).formattedName, "山田");
-    // Quoted-printable without CHARSET in an ASCII file, as old Thunderbird wrote it: UTF-8 when it is.
+    // Quoted-printable without CHARSET, as old Thunderbird wrote it: UTF-8 when it reads so, said as a guess.
     const Contact qp = Only(ReadVCards("begin:vcard\r\nversion:2.1\r\nfn;quoted-printable:Ren=C3=A9\r\nend:vcard\r\n"));
     EXPECT_EQ(qp.formattedName, "René");
+    EXPECT_EQ(qp.notes, (std::vector<ContactNote>{{ContactNote::Kind::CharsetGuessed, "UTF-8"}}));
     // ISO-2022-JP, as some mail programs name it.
     const Contact jis = Only(ReadVCards(
         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-2022-JP:\x1B$B;3ED\x1B(B \x1B(I1\x1B(B\r\nEND:VCARD\r\n"));
     EXPECT_EQ(jis.formattedName, "山田 ｱ");
+}
+
+// The charset is decided per card: one card in another charset, or one stray byte in a note, leaves the others
+// as they were written. Each guess is noted on its card.
+TEST(VCardReader, EachCardItsOwnCharset) {
+    using Note = ContactNote;
+    struct Case {
+        const char* what;
+        std::string card;
+        const char* name;
+        const char* reading;
+        std::vector<ContactNote> notes;
+    };
+    const Case cases[] = {
+        {"3.0 in UTF-8, accents only", "VERSION:3.0\r\nFN:José Müller\r\n", "José Müller", "", {}},
+        {"2.1 in UTF-8, accents only: UTF-8, a guess",
+         "VERSION:2.1\r\nFN:José Müller\r\n",
+         "José Müller",
+         "",
+         {{Note::Kind::CharsetGuessed, "UTF-8"}}},
+        {"2.1 raw Shift-JIS", "VERSION:2.1\r\nFN:" + ShiftJis("佐藤") + "\r\n", "佐藤", "", {}},
+        {"2.1 half-width katakana alone: Shift-JIS, a guess",
+         "VERSION:2.1\r\nSOUND;X-IRMC-N:" + ShiftJis("ﾅｶ") + ";;;;\r\n",
+         "",
+         "ﾅｶ",
+         {{Note::Kind::CharsetGuessed, "Shift-JIS"}}},
+        {"a Latin-1 byte in the name: Windows-1252, a guess",
+         "VERSION:2.1\r\nFN:Jos\xE9 M\xFCller\r\n",
+         "José Müller",
+         "",
+         {{Note::Kind::CharsetGuessed, "Windows-1252"}}},
+        {"3.0 that is not UTF-8: read as Shift-JIS, said",
+         "VERSION:3.0\r\nFN:" + ShiftJis("山田") + "\r\n",
+         "山田",
+         "",
+         {{Note::Kind::CharsetGuessed, "Shift-JIS"}}},
+        {"a Latin-1 byte in a note changes nothing", "VERSION:2.1\r\nFN:佐藤\r\nNOTE:caf\xE9\r\n", "佐藤", "", {}},
+        {"CHARSET wins", "VERSION:3.0\r\nFN;CHARSET=SHIFT_JIS:" + ShiftJis("表示") + "\r\n", "表示", "", {}},
+    };
+    std::string file;
+    for (const Case& c : cases) {
+        file += "BEGIN:VCARD\r\n" + c.card + "END:VCARD\r\n";
+    }
+    const VCardFile read = ReadVCards(file);
+    ASSERT_EQ(read.contacts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Contact& contact = read.contacts[i];
+        EXPECT_EQ(contact.formattedName, cases[i].name) << cases[i].what;
+        EXPECT_EQ(contact.Phonetic(PhoneticSource::Sound).family, cases[i].reading) << cases[i].what;
+        EXPECT_EQ(contact.notes, cases[i].notes) << cases[i].what;
+    }
 }
 
 TEST(VCardReader, WhatCannotBeDecodedIsNoted) {
@@ -151,6 +205,59 @@ TEST(VCardReader, ByteOrderMarksAndUtf16) {
     }
     EXPECT_TRUE(LooksLikeVCard(utf16));
     EXPECT_EQ(Only(ReadVCards(utf16)).formattedName, "山田") << "the file's own encoding wins over CHARSET";
+
+    // A unit of UTF-16 that is no character (a lone surrogate) is named by its property, as a CSV file's is.
+    std::string broken = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"BEGIN:VCARD\r\nFN:山\xD800田\r\nTEL:1\r\nEND:VCARD\r\n")) {
+        broken += static_cast<char>(c & 0xFF);
+        broken += static_cast<char>(c >> 8);
+    }
+    const Contact contact = Only(ReadVCards(broken));
+    EXPECT_EQ(contact.formattedName, "山田");
+    EXPECT_EQ(contact.notes, (std::vector<ContactNote>{{ContactNote::Kind::BadBytes, "FN"}}));
+}
+
+// The fields that no entry holds are counted, for the preview to say what is left out.
+TEST(VCardReader, FieldsNoEntryHoldsAreCounted) {
+    const VCardFile file = ReadVCards("BEGIN:VCARD\r\nFN:a\r\nEMAIL:a@example.jp\r\nEMAIL:b@example.jp\r\n"
+                                      "ADR:;;1-1;;;;\r\nPHOTO;ENCODING=b:AAAA\r\nPRODID:x\r\nNOTE:n\r\nEND:VCARD\r\n"
+                                      "BEGIN:VCARD\r\nFN:b\r\nBDAY:2000-01-01\r\nURL:http://example.jp\r\n"
+                                      "IMPP:xmpp:b@example.jp\r\nTITLE:t\r\nNICKNAME:n\r\nEND:VCARD\r\n");
+    LeftOutCounts expected{};
+    expected[static_cast<std::size_t>(LeftOutField::Email)] = 2;
+    expected[static_cast<std::size_t>(LeftOutField::Address)] = 1;
+    expected[static_cast<std::size_t>(LeftOutField::Photo)] = 1;
+    expected[static_cast<std::size_t>(LeftOutField::Note)] = 1;
+    expected[static_cast<std::size_t>(LeftOutField::Birthday)] = 1;
+    expected[static_cast<std::size_t>(LeftOutField::Url)] = 1;
+    expected[static_cast<std::size_t>(LeftOutField::Messenger)] = 1;
+    expected[static_cast<std::size_t>(LeftOutField::Title)] = 1;
+    expected[static_cast<std::size_t>(LeftOutField::Nickname)] = 1;
+    EXPECT_EQ(file.leftOut, expected);
+}
+
+// A value longer than any field is cut where it is read, visibly: a file of one huge name costs no more than a
+// small one, and a cut number is never taken for a shorter one.
+TEST(VCardReader, AHugeValueIsCutWhereItIsRead) {
+    const std::string name(3000000, 'a');
+    const std::string yama = ShiftJis("山");
+    std::string sjisName;
+    while (sjisName.size() < 3000000) {
+        sjisName += yama;
+    }
+    const VCardFile file =
+        ReadVCards("BEGIN:VCARD\r\nFN:" + name + "\r\nTEL:" + std::string(5000, '1') +
+                   "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:" + sjisName + "\r\nN;" +
+                   std::string(100000, 'X') + ":a\r\nEND:VCARD\r\n");
+    ASSERT_EQ(file.contacts.size(), 2u);
+    EXPECT_EQ(file.contacts[0].formattedName, std::string(kMaxValueBytes, 'a') + "…");
+    EXPECT_EQ(file.contacts[0].phones[0].number, std::string(kMaxNumberBytes, '1') + "…");
+    std::string cut; // as many as the value keeps once it is UTF-8
+    while (cut.size() + 3 <= kMaxValueBytes) {
+        cut += "山";
+    }
+    EXPECT_EQ(file.contacts[1].formattedName, cut + "…");
+    EXPECT_TRUE(file.contacts[1].notes.empty()) << "a character cut in two is no byte the charset does not define";
 }
 
 TEST(VCardReader, NumbersTheirKindsAndPreference) {

@@ -41,10 +41,12 @@ TEST(ReadingGuess, ReadsNamesLikeAPerson) {
     }
 }
 
-TEST(ReadingGuess, NoGuessRatherThanAWrongOne) {
+// The word without a reading is named whole: the dictionary splits 小鳥遊 into 小鳥 and 遊, and 遊 alone would
+// tell the user nothing.
+TEST(ReadingGuess, NoGuessRatherThanAWrongOneAndTheWordIsNamed) {
     const std::pair<const char*, const char*> cases[] = {
-        {"髙橋", "髙橋"},                                    // not in the dictionary
-        {"山﨑", "﨑"},   {"小鳥遊 ♪", "遊"}, {"AT&T", "&"}, // a symbol
+        {"髙橋", "髙橋"},                                                                      // not in the dictionary
+        {"山﨑", "山﨑"}, {"小鳥遊", "小鳥遊"}, {"佐藤 小鳥遊 ♪", "小鳥遊"}, {"AT&T", "AT&T"}, // a symbol
         {"★", "★"},
     };
     ReadingGuess guess;
@@ -70,6 +72,23 @@ TEST(ReadingGuess, AGuessHoldsOnlyReadingCharsAndSixteenBytes) {
         EXPECT_LE(reading.size(), kReadingMaxBytes) << name;
         EXPECT_EQ(KeepAllowedChars(reading, ReadingChars), reading) << name;
     }
+}
+
+// Only the start of a long name is read: it gives more than the 16 bytes kept, and a name of megabytes would
+// cost the dictionary seconds and hundreds of megabytes.
+TEST(ReadingGuess, ALongNameIsReadFromItsStart) {
+    ReadingGuess guess;
+    std::string name = ShiftJis("山田 太郎 ");
+    for (int i = 0; i < 40; ++i) {
+        name += ShiftJis("あ");
+    }
+    const std::string unreadable = ShiftJis("髙橋寿限無");
+    while (name.size() < 1000000) {
+        name += unreadable;
+    }
+    const ReadingGuess::Result result = guess.Guess(name);
+    EXPECT_EQ(result.outcome, Outcome::Guessed) << "the unreadable 髙 lies beyond what is read";
+    EXPECT_EQ(result.reading, ShiftJis("ﾔﾏﾀﾞ ﾀﾛｳ ｱｱｱｱｱｱｱ"));
 }
 
 TEST(ReadingGuess, TheDictionaryOpensOnTheFirstNameThatNeedsIt) {
