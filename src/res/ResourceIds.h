@@ -33,6 +33,8 @@ inline constexpr int DataDelete = 32793;
 inline constexpr int CsvImport = 32798;
 inline constexpr int ContactImport = 32821; // 連絡先のインポート: vCard and CSV with a header, with a preview
 inline constexpr int ContactExport = 32822; // エクスポート: vCard 3.0, vCard 2.1 Shift-JIS, CSV with a header
+inline constexpr int Print = 32865;         // 印刷: the options, then the system's print dialog
+inline constexpr int PrintPreview = 32866;  // 印刷プレビュー: the options, then the preview window
 inline constexpr int DataFillReadings = 32807; // 読みの自動入力: readings guessed from the names
 // Transfer
 inline constexpr int Download = 32783;
@@ -167,6 +169,23 @@ inline constexpr int ContactWarningListed = 476;
 inline constexpr int ContactWarningNoName = 477;   // NoReading for a contact without a name
 inline constexpr int ContactUncheckedReason = 478; // why a contact was not added: the user unchecked it
 inline constexpr int ContactNoRoomReason = 479;    // no free memory number was left for it
+// Printing: the options dialog, its choices, and the messages of a print.
+inline constexpr int PrintCaption = 700;        // the options dialog's title before a print, and the messages'
+inline constexpr int PrintPreviewCaption = 701; // the options dialog's title before the preview
+inline constexpr int PrintRangeGroup = 702;     // 範囲
+inline constexpr int PrintRangeAll = 703;       // %1 entries
+inline constexpr int PrintRangeSelection = 704; // %1 entries selected
+inline constexpr int PrintRangeTab = 705;       // %1 the tab's heading, %2 its entries
+inline constexpr int PrintOrderGroup = 706;     // 順序
+inline constexpr int PrintOrderNumber = 707;
+inline constexpr int PrintOrderReading = 708;
+inline constexpr int PrintLayoutGroup = 709;     // 様式
+inline constexpr int PrintLayoutList = 710;      // 一覧
+inline constexpr int PrintLayoutQuick = 711;     // 早見表
+inline constexpr int PrintFontMissingText = 712; // %1 the font's file, %2 its package
+inline constexpr int PrintFailedText = 713;      // the printer or the file could not be written to
+inline constexpr int PrintDoneStatus = 714;      // %1 pages
+inline constexpr int PrintRangeNoTab = 715;      // 表示中のタブ in number order, where it is off
 // Paste.
 inline constexpr int PasteLimitCaption = 203;
 inline constexpr int PasteLimitText = 204;

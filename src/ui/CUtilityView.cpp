@@ -17,6 +17,7 @@
 #include "ui/ViewContactCommands.h"
 #include "ui/ViewEditCommands.h"
 #include "ui/ViewFindCommands.h"
+#include "ui/ViewPrintCommands.h"
 #include "ui/ViewReadingCommands.h"
 #include "ui/ViewTransferCommands.h"
 
@@ -84,7 +85,8 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
       tabBar_(new QTabBar), kanaList_(new PhonebookList), numberList_(new PhonebookList), contextMenu_(new QMenu(this)),
       edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
       transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
-      backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)) {
+      backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)),
+      print_(std::make_unique<ViewPrintCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -298,7 +300,7 @@ bool CUtilityView::OnCommand(int commandId) {
     default:
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
                find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId) ||
-               contacts_->OnCommand(commandId);
+               contacts_->OnCommand(commandId) || print_->OnCommand(commandId);
     }
 }
 
@@ -339,6 +341,8 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
         return true;
     case Cmd::DataDeleteAll:
     case Cmd::ContactExport:
+    case Cmd::Print:
+    case Cmd::PrintPreview:
         enabled = context.anyRows;
         return true;
     case Cmd::DataFillReadings:

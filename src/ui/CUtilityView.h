@@ -21,14 +21,15 @@ class ViewClipboardCommands;
 class ViewContactCommands;
 class ViewEditCommands;
 class ViewFindCommands;
+class ViewPrintCommands;
 class ViewReadingCommands;
 class ViewTransferCommands;
 
 // The view of one phonebook: the number list (every entry), or the kana list under eleven kana-row tabs.
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
-// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, backups, contacts); the
-// view offers them the operations they share. User-interface thread only.
+// themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, backups, contacts,
+// printing); the view offers them the operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
 public:
@@ -112,6 +113,7 @@ public:
     ViewReadingCommands& ReadingCommands() { return *reading_; }
     ViewBackupCommands& BackupCommands() { return *backup_; }
     ViewContactCommands& ContactCommands() { return *contacts_; }
+    ViewPrintCommands& PrintCommands() { return *print_; }
     FindBar* GetFindBar() const { return findBar_; }
 
 signals:
@@ -157,4 +159,5 @@ private:
     std::unique_ptr<ViewReadingCommands> reading_;
     std::unique_ptr<ViewBackupCommands> backup_;
     std::unique_ptr<ViewContactCommands> contacts_;
+    std::unique_ptr<ViewPrintCommands> print_;
 };
