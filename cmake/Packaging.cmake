@@ -14,12 +14,13 @@ set(CPACK_PACKAGE_DESCRIPTION "\
 Brisolet 電話帳ソフト (Brisolet Phonebook) edits the phonebook of the Brisolet\n\
 telephone terminal, up to 1000 entries, in lists by number or by kana row,\n\
 saves and opens Shift-JIS CSV files, copies entries between phonebooks,\n\
-merges CSV files, and downloads the terminal's phonebook or uploads one to it\n\
-over USB. Its windows and its manual are in Japanese.\n\
+merges CSV files, prints phonebooks (on paper or as PDF), and downloads the\n\
+terminal's phonebook or uploads one to it over USB. Its windows and its\n\
+manual are in Japanese.\n\
 .\n\
-phonebook-cli does the file work and the transfers from the command line;\n\
-termsim simulates the terminal for trials. A udev rule gives the user at the\n\
-computer access to the terminal's port.")
+phonebook-cli does the file work, the PDF and the transfers from the command\n\
+line; termsim simulates the terminal for trials. A udev rule gives the user at\n\
+the computer access to the terminal's port.")
 # The programs are stripped on the staged package, as Debian strips them.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake)
 
