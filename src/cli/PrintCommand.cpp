@@ -49,11 +49,13 @@ public:
     OffscreenApplication& operator=(const OffscreenApplication&) = delete;
 
 private:
-    static inline char program_[] = "phonebook-cli";
-    static inline char platformOption_[] = "-platform";
-    static inline char platform_[] = "offscreen";
-    static inline char* argv_[] = {program_, platformOption_, platform_, nullptr};
-    static inline int argc_ = 3;
+    // Qt takes the options it knows out of the arguments it is given, and keeps referring to them: each
+    // application its own, living as long as it does.
+    char program_[14] = "phonebook-cli";
+    char platformOption_[10] = "-platform";
+    char platform_[10] = "offscreen";
+    char* argv_[4] = {program_, platformOption_, platform_, nullptr};
+    int argc_ = 3;
     QtMessageHandler previous_ = nullptr;
     std::unique_ptr<QGuiApplication> application_;
 };

@@ -44,9 +44,9 @@ CPrintOptionsDialog::CPrintOptionsDialog(int captionId, const Counts& counts, QW
     setWindowTitle(StringTable::Text(captionId));
     setModal(true);
     selection_->setEnabled(counts.selected > 0);
+    tab_->setEnabled(counts.tab > 0);
     if (counts.tabHeading.isEmpty()) {
         tab_->setText(StringTable::Text(Ids::PrintRangeNoTab));
-        tab_->setEnabled(false);
     }
 
     auto* layout = new QVBoxLayout(this);

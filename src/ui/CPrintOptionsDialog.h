@@ -13,8 +13,8 @@ class QRadioButton;
 class CPrintOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // What the ranges hold: every entry, the selected rows (0: the choice is off) and the visible tab with its
-    // rows (an empty heading: no tab shows, the choice is off).
+    // What the ranges hold: every entry, the selected rows and the visible tab's rows (an empty heading: no tab
+    // shows). A range of no entries is off.
     struct Counts {
         int all = 0;
         int selected = 0;

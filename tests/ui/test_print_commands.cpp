@@ -248,6 +248,23 @@ TEST_F(PrintTest, RangesOfferTheSelectionAndTheVisibleTab) {
     EXPECT_EQ(View()->PrintCommands().Prepare({Range::All, true, true})->EntryCount(), 24u);
 }
 
+// A tab without entries has nothing to print.
+TEST_F(PrintTest, AnEmptyTabCannotBeChosen) {
+    Fill(2); // か and さ
+    frame.ExecuteCommand(Cmd::KanaOrder);
+    View()->TabBar()->setCurrentIndex(0);
+    QString text;
+    bool enabled = true;
+    DialogService::QueueHandler([&](QDialog& dialog) {
+        auto* tab = dialog.findChild<QRadioButton*>(QStringLiteral("rangeTab"));
+        text = tab->text();
+        enabled = tab->isEnabled();
+    });
+    frame.ExecuteCommand(Cmd::Print);
+    EXPECT_EQ(text, QString::fromUtf8("表示中のタブ: あ行 (0 件)"));
+    EXPECT_FALSE(enabled);
+}
+
 // The options open as they were last left; a range that is not available now falls back to すべて. キャンセル
 // keeps the choices as they were.
 TEST_F(PrintTest, OptionsAreRememberedAcrossPrints) {
