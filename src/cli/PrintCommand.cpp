@@ -2,8 +2,6 @@
 
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
-#include "cli/ScratchStore.h"
-#include "data/entry/KanaRows.h"
 #include "print/PhonebookPrint.h"
 #include "print/PrintFont.h"
 
@@ -105,13 +103,10 @@ int RunPrintCommand(const std::vector<std::string>& arguments, std::ostream& out
         return kCliUsage;
     }
 
-    ScratchStore scratch;
-    if (!LoadPhonebookFile(bookPath, scratch.store(), err)) {
+    std::vector<PhoneEntry> entries;
+    if (!ReadPhonebookEntries(bookPath, entries, err)) {
         return kCliFailed;
     }
-    std::vector<PhoneEntry> entries;
-    scratch.store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
-                                 [&entries](const PhoneEntry& entry) { entries.push_back(entry); });
 
     OffscreenApplication application;
     if (PrintFont::Family().isEmpty()) {

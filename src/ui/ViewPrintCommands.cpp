@@ -131,12 +131,13 @@ std::unique_ptr<QPrintPreviewDialog> ViewPrintCommands::MakePreview(PhonebookPri
     return dialog;
 }
 
+std::unique_ptr<PhonebookPrint> ViewPrintCommands::AskAndPrepare(int captionId) {
+    const std::optional<ProgramSettings::PrintChoices> choices = AskChoices(captionId);
+    return choices ? Prepare(*choices) : nullptr;
+}
+
 void ViewPrintCommands::Print() {
-    const std::optional<ProgramSettings::PrintChoices> choices = AskChoices(Ids::PrintCaption);
-    if (!choices) {
-        return;
-    }
-    const std::unique_ptr<PhonebookPrint> print = Prepare(*choices);
+    const std::unique_ptr<PhonebookPrint> print = AskAndPrepare(Ids::PrintCaption);
     if (!print) {
         return;
     }
@@ -157,11 +158,7 @@ void ViewPrintCommands::Print() {
 }
 
 void ViewPrintCommands::Preview() {
-    const std::optional<ProgramSettings::PrintChoices> choices = AskChoices(Ids::PrintPreviewCaption);
-    if (!choices) {
-        return;
-    }
-    const std::unique_ptr<PhonebookPrint> print = Prepare(*choices);
+    const std::unique_ptr<PhonebookPrint> print = AskAndPrepare(Ids::PrintPreviewCaption);
     if (!print) {
         return;
     }

@@ -36,6 +36,9 @@ private:
     void Print();
     void Preview();
     std::optional<ProgramSettings::PrintChoices> AskChoices(int captionId);
+    // The options asked, then the pages of the entries chosen; null when the user cancelled or they cannot be
+    // printed.
+    std::unique_ptr<PhonebookPrint> AskAndPrepare(int captionId);
     QString Title() const;
 
     CUtilityView& view_;
