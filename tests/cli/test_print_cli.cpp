@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -164,9 +163,16 @@ std::string Collapsed(const std::string& line) {
 // The lines of the pages' text that hold entries and headings, in reading order: the page header (title, date),
 // the column titles, the page numbers and the headings repeated at the top of a column ("（続き）") left out.
 // The two columns of 早見表 are read one after the other.
+bool IsPageNumber(const std::string& line) {
+    return line.find_first_not_of("0123456789 /") == std::string::npos;
+}
+
+bool IsDate(std::string line) {
+    line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }), line.end());
+    return line == "年月日";
+}
+
 std::vector<std::string> BodyLines(const std::string& pdf, int pages, PrintLayout layout, const std::string& title) {
-    static const std::regex kPageNumber(R"(^[0-9 /]*$)");
-    static const std::regex kDate(R"(^[0-9]+年[0-9]+月[0-9]+日$)");
     std::vector<std::string> lines;
     for (int page = 1; page <= pages; ++page) {
         std::vector<std::string> texts;
@@ -185,9 +191,8 @@ std::vector<std::string> BodyLines(const std::string& pdf, int pages, PrintLayou
                 if (!line.empty() && line.front() == ' ') {
                     line.erase(0, 1);
                 }
-                if (line.empty() || std::regex_match(line, kPageNumber) || std::regex_match(line, kDate) ||
-                    line.rfind(title, 0) == 0 || line.rfind("番号 名前", 0) == 0 ||
-                    line.find("（続き）") != std::string::npos) {
+                if (line.empty() || IsPageNumber(line) || IsDate(line) || line.rfind(title, 0) == 0 ||
+                    line.rfind("番号 名前", 0) == 0 || line.find("（続き）") != std::string::npos) {
                     continue;
                 }
                 lines.push_back(line);
@@ -261,11 +266,12 @@ TEST_P(PrintCli, WritesEveryEntryInOrderOnTheExpectedPages) {
                            std::to_string(c.pages) + (c.pages == 1 ? " page\n" : " pages\n"));
 
     ASSERT_EQ(PdfPageCount(pdf), c.pages);
-    const std::string fonts = PdfFonts(pdf);
-    EXPECT_TRUE(std::regex_search(fonts, std::regex("\nIPAGothic "))) << fonts;
-    EXPECT_FALSE(std::regex_search(fonts, std::regex(" no +(yes|no) +(yes|no) +[0-9]+ +[0-9]+\n")))
-        << "every font embedded:\n"
-        << fonts;
+    const std::vector<PdfFont> fonts = PdfFonts(pdf);
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts.front().name, "IPAGothic");
+    for (const PdfFont& font : fonts) {
+        EXPECT_TRUE(font.embedded) << font.name;
+    }
 
     const std::vector<std::string> lines = BodyLines(pdf, c.pages, c.layout, "book");
     const std::vector<Expected> expected = ExpectedOrder(people, c.order);
