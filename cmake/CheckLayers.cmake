@@ -10,12 +10,13 @@ set(pb_layers
     "data/files:platform data/entry data/store"
     "data/contacts:platform data/entry data/compare data/store data/files"
     "link:platform data/entry data/store"
-    "cli:platform data/entry data/compare data/store data/files data/contacts link"
+    "print:platform data/entry"
+    "cli:platform data/entry data/compare data/store data/files data/contacts link print"
     "res:"
     "desktop:platform data/entry data/store data/files data/contacts res"
     "document:platform data/entry data/store data/files data/contacts link res desktop"
-    "ui:platform data/entry data/compare data/store data/files data/contacts link res desktop document"
-    "app:platform data/entry data/compare data/store data/files data/contacts link res desktop document ui")
+    "ui:platform data/entry data/compare data/store data/files data/contacts link res desktop document print"
+    "app:platform data/entry data/compare data/store data/files data/contacts link res desktop document print ui")
 
 if(NOT SRC)
     message(FATAL_ERROR "CheckLayers.cmake: pass -DSRC=<the src folder>")

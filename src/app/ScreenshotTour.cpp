@@ -20,12 +20,14 @@
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
 #include "document/StoreChange.h"
+#include "print/PhonebookPrint.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "ui/CContactImportDialog.h"
 #include "ui/CDuplicatesDialog.h"
 #include "ui/CInputDataDialog.h"
 #include "ui/CPhonebookDiffDialog.h"
+#include "ui/CPrintOptionsDialog.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CReadingFillDialog.h"
 #include "ui/CRestoreBackupDialog.h"
@@ -37,6 +39,7 @@
 #include "ui/SortHeader.h"
 #include "ui/ViewBackupCommands.h"
 #include "ui/ViewFindCommands.h"
+#include "ui/ViewPrintCommands.h"
 #include "ui/ViewTransferCommands.h"
 
 #include <QApplication>
@@ -51,6 +54,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTabBar>
 #include <QThread>
 #include <QTreeWidget>
@@ -392,6 +398,43 @@ bool PhotographDuplicates(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// 印刷: the options, the preview of the sample by reading as they choose it, and the first page of each
+// layout as it prints, drawn by the program itself.
+bool PhotographPrint(CUtilityView* view, const QDir& dir) {
+    using Range = ProgramSettings::PrintChoices::Range;
+    CPrintOptionsDialog options(Ids::PrintPreviewCaption,
+                                {static_cast<int>(view->GetDocument()->Store().UsedNumbers().count()), 0, {}, 0}, view);
+    options.SetChoices({Range::All, true, false});
+    options.setModal(false);
+    options.show();
+    Settle();
+    bool ok = Save(options.grab(), dir, QStringLiteral("27-print-options.png"));
+    options.hide();
+
+    ViewPrintCommands& commands = view->PrintCommands();
+    const std::unique_ptr<PhonebookPrint> list = commands.Prepare({Range::All, true, false});
+    const std::unique_ptr<PhonebookPrint> quick = commands.Prepare({Range::All, true, true});
+    if (!list || !quick) {
+        std::fprintf(stderr, "nothing to print: the print font is missing\n");
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    commands.SetUpPrinter(printer);
+    const std::unique_ptr<QPrintPreviewDialog> preview = ViewPrintCommands::MakePreview(*list, printer, view);
+    preview->setModal(false);
+    preview->resize(1000, 720);
+    preview->show();
+    preview->findChild<QPrintPreviewWidget*>()->fitToWidth();
+    Settle();
+    ok = Save(preview->grab(), dir, QStringLiteral("28-print-preview.png")) && ok;
+    preview->hide();
+
+    constexpr int kDotsPerInch = 100;
+    ok = Save(QPixmap::fromImage(list->PageImage(0, kDotsPerInch)), dir, QStringLiteral("29-print-list.png")) && ok;
+    ok = Save(QPixmap::fromImage(quick->PageImage(0, kDotsPerInch)), dir, QStringLiteral("30-print-quick.png")) && ok;
+    return ok;
+}
+
 // The 編集 menu open after a delete, its first item naming the step; the delete is undone afterwards, so the
 // later pictures show the sample as it was.
 bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) {
@@ -515,6 +558,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographChanges(view, dir) && ok;
     ok = PhotographContactImport(view, dir) && ok;
     ok = PhotographDuplicates(view, dir) && ok;
+    ok = PhotographPrint(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

@@ -6,6 +6,7 @@
 #include "cli/DuplicateCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/MergeCommand.h"
+#include "cli/PrintCommand.h"
 #include "cli/ReadingCommands.h"
 #include "cli/StopSignals.h"
 #include "cli/TransferCommands.h"
@@ -46,8 +47,9 @@ const CliCommand kCommands[] = {
     {"export", "BOOK OUT [--vcard 3.0|2.1]",
      "write the phonebook BOOK as contacts: OUT.vcf as vCard (3.0 unless told), OUT.csv as a spreadsheet's CSV", 2, 4,
      RunContactExport},
-    {"diff", "OLD NEW", "list what changes on the terminal when the phonebook NEW replaces OLD", 2, 2, RunDiffCommand,
-     true},
+    {"print", "BOOK OUT.pdf [--order number|reading] [--layout list|quick]",
+     "print the phonebook BOOK into the PDF file OUT: a list of every field, or a quick-reference sheet", 2, 6,
+     RunPrintCommand},
     {"download", "[--port PATH] [--all-records] OUT",
      "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 4, RunDownloadCommand},
     {"upload", "[--port PATH] [--no-backup] [--dry-run] IN",
@@ -71,6 +73,8 @@ void PrintUsage(std::ostream& stream) {
               "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
               "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
               "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
+              "print lays the pages out as the program prints them (A4, number or reading order, under a heading\n"
+              "for each kana row) and needs no display.\n"
               "download and upload keep the terminal's phonebook as a backup (the 50 kept last), its image\n"
               "beside it, in $XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
               "upload tells what changes (as diff does) before it sends; --dry-run stops there, sending nothing.\n"

@@ -6,8 +6,8 @@
 #include <vector>
 
 // The command-line companion phonebook-cli: for users who script backups and conversions, and for tests.
-// It links the data library (and the link library for the terminal's commands), never Qt. Runs on the
-// calling thread.
+// It links the data library (and the link library for the terminal's commands); only its print command uses
+// Qt (the print library's painting, on the offscreen platform). Runs on the calling thread.
 
 // Exit statuses of every subcommand.
 inline constexpr int kCliOk = 0;

@@ -1,9 +1,11 @@
 #include "cli/CliFiles.h"
 
+#include "cli/ScratchStore.h"
 #include "cli/StopSignals.h"
 
 #include "data/entry/CsvLine.h"
 #include "data/entry/FieldRules.h"
+#include "data/entry/KanaRows.h"
 #include "data/entry/StoreResult.h"
 #include "data/store/TerminalListing.h"
 #include "platform/Files.h"
@@ -48,6 +50,16 @@ bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostrea
         }
         return false;
     }
+    return true;
+}
+
+bool ReadPhonebookEntries(const std::string& path, std::vector<PhoneEntry>& entries, std::ostream& err) {
+    ScratchStore scratch;
+    if (!LoadPhonebookFile(path, scratch.store(), err)) {
+        return false;
+    }
+    scratch.store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
+                                 [&entries](const PhoneEntry& entry) { entries.push_back(entry); });
     return true;
 }
 

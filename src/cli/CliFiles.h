@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reading and writing the user's files for the subcommands, with messages in plain words on err. Every
 // write replaces its file whole or leaves it as it was. Called on the companion's one thread.
@@ -20,6 +21,10 @@ bool ReadInputFile(const std::string& path, std::string& bytes, std::ostream& er
 // UTF-8 or UTF-16 made Shift-JIS (each character Shift-JIS cannot hold named on err). False, with the reason and
 // the refused line on err, when the program would refuse it.
 bool LoadPhonebookFile(const std::string& path, CDbPhoneCtrl& store, std::ostream& err);
+
+// The entries of a phonebook file in memory-number order, read as LoadPhonebookFile reads it (in a scratch store
+// of its own). False, with the reason on err, when the program would refuse the file.
+bool ReadPhonebookEntries(const std::string& path, std::vector<PhoneEntry>& entries, std::ostream& err);
 
 // Names on err what a phonebook file in UTF-8 or UTF-16 lost on its way to Shift-JIS.
 void ReportConversion(const std::string& path, const PhonebookEncoding& encoding, std::ostream& err);

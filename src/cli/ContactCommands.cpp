@@ -230,13 +230,10 @@ int RunContactExport(const std::vector<std::string>& arguments, std::ostream& ou
             << (version ? "; --vcard goes with .vcf" : "") << "\n";
         return kCliUsage;
     }
-    ScratchStore scratch;
-    if (!LoadPhonebookFile(bookPath, scratch.store(), err)) {
+    std::vector<PhoneEntry> entries;
+    if (!ReadPhonebookEntries(bookPath, entries, err)) {
         return kCliFailed;
     }
-    std::vector<PhoneEntry> entries;
-    scratch.store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
-                                 [&entries](const PhoneEntry& entry) { entries.push_back(entry); });
     if (!WriteWholeFile(outPath, ExportContacts(entries, format), err)) {
         return kCliFailed;
     }

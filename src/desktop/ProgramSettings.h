@@ -10,4 +10,15 @@ namespace ProgramSettings {
 bool BackupBeforeUpload();
 void SetBackupBeforeUpload(bool on);
 
+// The choices of the print options dialog as the user last left them: which entries (all, those selected, the
+// visible tab), in which order and as which layout. At first: all, by number, as the list.
+struct PrintChoices {
+    enum class Range { All, Selection, Tab };
+    Range range = Range::All;
+    bool byReading = false;
+    bool quickLayout = false;
+};
+PrintChoices LastPrintChoices();
+void SetLastPrintChoices(const PrintChoices& choices);
+
 } // namespace ProgramSettings

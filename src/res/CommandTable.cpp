@@ -20,6 +20,8 @@ constexpr Item kMenuTexts[] = {
     {Cmd::CsvImport, "CSV ファイルのインポート(&I)..."},
     {Cmd::ContactImport, "連絡先のインポート(&M)..."},
     {Cmd::ContactExport, "エクスポート(&E)..."},
+    {Cmd::Print, "印刷(&P)...\tCtrl+P"},
+    {Cmd::PrintPreview, "印刷プレビュー(&V)..."},
     {Cmd::AppExit, "アプリケーションの終了(&X)"},
     // The undo and redo items add the name of the step after a colon, before the accelerator.
     {Cmd::EditUndo, "元に戻す\tCtrl+Z(&U)"},
@@ -89,6 +91,8 @@ QList<QKeySequence> CommandTable::Accelerators(int commandId) {
         return {QKeySequence(Qt::CTRL | Qt::Key_O)};
     case Cmd::FileSave:
         return {QKeySequence(Qt::CTRL | Qt::Key_S)};
+    case Cmd::Print:
+        return {QKeySequence(Qt::CTRL | Qt::Key_P)};
     case Cmd::NextPane:
         return {QKeySequence(Qt::Key_F6)};
     case Cmd::PrevPane:
@@ -113,7 +117,7 @@ QList<CommandTable::Popup> CommandTable::DocumentMenu() {
     return {
         {"ファイル(&F)",
          {Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::CsvImport,
-          Cmd::ContactImport, Cmd::ContactExport, Cmd::AppExit}},
+          Cmd::ContactImport, Cmd::ContactExport, 0, Cmd::Print, Cmd::PrintPreview, 0, Cmd::AppExit}},
         {"編集(&E)", {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, 0, Cmd::EditFind}},
         {"表示(&V)", {Cmd::ViewToolbar, Cmd::ViewStatusBar, 0, Cmd::KanaOrder, Cmd::NumberOrder}},
         {"データ(&D)",

@@ -36,6 +36,8 @@ inline constexpr int ContactExport = 32822; // エクスポート: vCard 3.0, vC
 inline constexpr int DataFillReadings = 32807;    // 読みの自動入力: readings guessed from the names
 inline constexpr int DataFindDuplicates = 32840;  // 重複の検索: one person's entries found and merged
 inline constexpr int DataMergeDuplicates = 32841; // the undo step of the merges (no menu item)
+inline constexpr int Print = 32865;         // 印刷: the options, then the system's print dialog
+inline constexpr int PrintPreview = 32866;  // 印刷プレビュー: the options, then the preview window
 // Transfer
 inline constexpr int Download = 32783;
 inline constexpr int Upload = 32784;
@@ -209,6 +211,23 @@ inline constexpr int DuplicateKindSameReadingAndNumber = 608;
 inline constexpr int DuplicateKindSharedNumberOnly = 609;
 inline constexpr int ContactWarningNumberAdded = 610;  // 番号を追加: %1 the entry
 inline constexpr int ContactDoneWithNumbersText = 611; // %1 added, %2 not added, %3 entries given numbers
+// Printing: the options dialog, its choices, and the messages of a print.
+inline constexpr int PrintCaption = 700;        // the options dialog's title before a print, and the messages'
+inline constexpr int PrintPreviewCaption = 701; // the options dialog's title before the preview
+inline constexpr int PrintRangeGroup = 702;     // 範囲
+inline constexpr int PrintRangeAll = 703;       // %1 entries
+inline constexpr int PrintRangeSelection = 704; // %1 entries selected
+inline constexpr int PrintRangeTab = 705;       // %1 the tab's heading, %2 its entries
+inline constexpr int PrintOrderGroup = 706;     // 順序
+inline constexpr int PrintOrderNumber = 707;
+inline constexpr int PrintOrderReading = 708;
+inline constexpr int PrintLayoutGroup = 709;     // 様式
+inline constexpr int PrintLayoutList = 710;      // 一覧
+inline constexpr int PrintLayoutQuick = 711;     // 早見表
+inline constexpr int PrintFontMissingText = 712; // %1 the font's file, %2 its package
+inline constexpr int PrintFailedText = 713;      // the printer or the file could not be written to
+inline constexpr int PrintDoneStatus = 714;      // %1 pages
+inline constexpr int PrintRangeNoTab = 715;      // 表示中のタブ in number order, where it is off
 // Paste.
 inline constexpr int PasteLimitCaption = 203;
 inline constexpr int PasteLimitText = 204;

@@ -72,6 +72,16 @@ QPixmap Draw(int commandId) {
         p.setBrush(QColor(200, 200, 200));
         p.drawRect(4, 9, 7, 5);
         break;
+    case Cmd::Print:
+        Page(p, 4, 0, 8, 7);
+        p.setPen(kInk);
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(1, 5, 14, 6);
+        p.setBrush(kPaper);
+        p.drawRect(4, 9, 8, 5);
+        p.setPen(kGreen);
+        p.drawPoint(13, 7);
+        break;
     case Cmd::EditCut:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(kInk, 1.2));

@@ -18,6 +18,7 @@
 #include "ui/ViewDuplicateCommands.h"
 #include "ui/ViewEditCommands.h"
 #include "ui/ViewFindCommands.h"
+#include "ui/ViewPrintCommands.h"
 #include "ui/ViewReadingCommands.h"
 #include "ui/ViewTransferCommands.h"
 
@@ -87,7 +88,8 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
       edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
       transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
       backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)),
-      duplicates_(std::make_unique<ViewDuplicateCommands>(*this)) {
+      duplicates_(std::make_unique<ViewDuplicateCommands>(*this)),
+      print_(std::make_unique<ViewPrintCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -301,7 +303,8 @@ bool CUtilityView::OnCommand(int commandId) {
     default:
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
                find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId) ||
-               contacts_->OnCommand(commandId) || duplicates_->OnCommand(commandId);
+               contacts_->OnCommand(commandId) || duplicates_->OnCommand(commandId) ||
+               print_->OnCommand(commandId);
     }
 }
 
@@ -344,6 +347,8 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
     case Cmd::DataDeleteAll:
     case Cmd::ContactExport:
     case Cmd::DataFindDuplicates:
+    case Cmd::Print:
+    case Cmd::PrintPreview:
         enabled = context.anyRows;
         return true;
     case Cmd::DataFillReadings:

@@ -22,6 +22,7 @@ class ViewContactCommands;
 class ViewDuplicateCommands;
 class ViewEditCommands;
 class ViewFindCommands;
+class ViewPrintCommands;
 class ViewReadingCommands;
 class ViewTransferCommands;
 
@@ -29,7 +30,7 @@ class ViewTransferCommands;
 // The rows always come from the document's store; the view keeps one sort state per ListIndex, sorts
 // the rows itself, turns keys and clicks into commands and owns the rules that enable them. The commands
 // themselves live in groups that the view owns (editing, clipboard, transfer, find, readings, backups, contacts,
-// duplicates); the view offers them the operations they share. User-interface thread only.
+// duplicates, printing); the view offers them the operations they share. User-interface thread only.
 class CUtilityView : public QWidget {
     Q_OBJECT
 public:
@@ -115,6 +116,7 @@ public:
     ViewBackupCommands& BackupCommands() { return *backup_; }
     ViewContactCommands& ContactCommands() { return *contacts_; }
     ViewDuplicateCommands& DuplicateCommands() { return *duplicates_; }
+    ViewPrintCommands& PrintCommands() { return *print_; }
     FindBar* GetFindBar() const { return findBar_; }
 
 signals:
@@ -165,4 +167,5 @@ private:
     std::unique_ptr<ViewBackupCommands> backup_;
     std::unique_ptr<ViewContactCommands> contacts_;
     std::unique_ptr<ViewDuplicateCommands> duplicates_;
+    std::unique_ptr<ViewPrintCommands> print_;
 };

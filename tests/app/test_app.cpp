@@ -335,18 +335,20 @@ TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     EXPECT_TRUE(Frame()->Action(Cmd::FileSave)->isEnabled());
     EXPECT_TRUE(Frame()->Action(Cmd::NumberOrder)->isChecked());
 
-    // The phonebook's file menu carries the imports and the export after Save As.
+    // The phonebook's file menu carries the imports and the export after Save As, then printing.
     QStringList fileItems;
     for (QAction* item : Frame()->menuBar()->actions().first()->menu()->actions()) {
-        fileItems << item->text();
+        fileItems << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
     EXPECT_EQ(fileItems.join(QLatin1Char('|')),
               QString::fromUtf8("新規電話帳作成\tCtrl+N(&N)|開く...\tCtrl+O(&O)|閉じる(&C)|上書き保存\tCtrl+S(&S)|"
                                 "名前を付けて保存(&A)...|CSV ファイルのインポート(&I)...|連絡先のインポート(&M)...|"
-                                "エクスポート(&E)...|アプリケーションの終了(&X)"));
+                                "エクスポート(&E)...|-|印刷(&P)...\tCtrl+P|印刷プレビュー(&V)...|-|"
+                                "アプリケーションの終了(&X)"));
     EXPECT_TRUE(Frame()->Action(Cmd::CsvImport)->isEnabled());
     EXPECT_TRUE(Frame()->Action(Cmd::ContactImport)->isEnabled());
     EXPECT_FALSE(Frame()->Action(Cmd::ContactExport)->isEnabled()) << "nothing to export in an empty phonebook";
+    EXPECT_FALSE(Frame()->Action(Cmd::Print)->isEnabled()) << "nothing to print in an empty phonebook";
 }
 
 TEST_F(AppTest, EnablingFollowsTheSelection) {
@@ -377,9 +379,9 @@ TEST_F(AppTest, ToolbarStatusTextsAndAccelerators) {
     for (QAction* action : toolBar->actions()) {
         buttons << (action->isSeparator() ? 0 : action->data().toInt());
     }
-    EXPECT_EQ(buttons, (QList<int>{Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, 0, Cmd::EditCut, Cmd::EditCopy,
-                                   Cmd::EditPaste, 0, Cmd::KanaOrder, Cmd::NumberOrder, 0, Cmd::DataAdd, 0,
-                                   Cmd::Download, Cmd::Upload, 0, Cmd::Manual, Cmd::About}));
+    EXPECT_EQ(buttons, (QList<int>{Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::Print, 0, Cmd::EditCut,
+                                   Cmd::EditCopy, Cmd::EditPaste, 0, Cmd::KanaOrder, Cmd::NumberOrder, 0, Cmd::DataAdd,
+                                   0, Cmd::Download, Cmd::Upload, 0, Cmd::Manual, Cmd::About}));
     for (QAction* action : toolBar->actions()) {
         if (!action->isSeparator()) {
             EXPECT_FALSE(action->icon().isNull()) << action->data().toInt();

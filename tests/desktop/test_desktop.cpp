@@ -52,6 +52,30 @@ TEST_F(DesktopTest, QtsOwnButtonsAndDialogsSpeakJapanese) {
     EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QString::fromUtf8("開く(&O)"));
 }
 
+// The texts of the print dialog that Qt's Japanese translation lacks come from the program's own table; the rest
+// still from Qt's.
+TEST_F(DesktopTest, ThePrintDialogsTextsThatQtLeavesInEnglishAreJapanese) {
+    const struct {
+        const char* context;
+        const char* source;
+        const char* japanese;
+    } texts[] = {
+        {"QPrintSettingsOutput", "Off", "しない"},
+        {"QPrintSettingsOutput", "Long side binding", "長辺とじ"},
+        {"QPrintSettingsOutput", "Short side binding", "短辺とじ"},
+        {"QPrintSettingsOutput", "Double Sided Printing", "両面印刷"},
+        {"QPrintSettingsOutput", "Pages", "ページ指定"},
+        {"QPrintPropertiesWidget", "Advanced", "詳細設定"},
+        {"QPrintDialog", "&Print", "印刷(&P)"},
+        {"QPrintPreviewDialog", "Next page", "次のページ"},
+    };
+    for (const auto& text : texts) {
+        EXPECT_EQ(QCoreApplication::translate(text.context, text.source), QString::fromUtf8(text.japanese))
+            << text.source;
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPrintSettingsOutput", "no such text"), QStringLiteral("no such text"));
+}
+
 TEST_F(DesktopTest, TheAllFilesFilterShowsEveryFileAndKeepsTheTypedName) {
     TempDir dir;
     WriteFileBytes(dir.file("book.csv"), "");
