@@ -9,12 +9,13 @@ set(pb_layers
     "data/files:platform data/entry data/store"
     "data/contacts:platform data/entry data/store data/files"
     "link:platform data/entry data/store"
-    "cli:platform data/entry data/store data/files data/contacts link"
+    "net:platform data/entry data/store data/files data/contacts"
+    "cli:platform data/entry data/store data/files data/contacts link net"
     "res:"
     "desktop:platform data/entry data/store data/files data/contacts res"
     "document:platform data/entry data/store data/files data/contacts link res desktop"
-    "ui:platform data/entry data/store data/files data/contacts link res desktop document"
-    "app:platform data/entry data/store data/files data/contacts link res desktop document ui")
+    "ui:platform data/entry data/store data/files data/contacts link net res desktop document"
+    "app:platform data/entry data/store data/files data/contacts link net res desktop document ui")
 
 if(NOT SRC)
     message(FATAL_ERROR "CheckLayers.cmake: pass -DSRC=<the src folder>")
