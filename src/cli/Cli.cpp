@@ -32,10 +32,10 @@ const CliCommand kCommands[] = {
      RunReading},
     {"fill-readings", "IN OUT", "save the phonebook IN as OUT with its empty readings guessed from the names", 2, 2,
      RunFillReadings},
-    {"import", "CONTACTS OUT [--into BOOK]",
-     "add the contacts of a vCard file or a CSV/TAB file with a header row to a new phonebook OUT, or to a copy of "
-     "BOOK",
-     2, 4, RunContactImport},
+    {"import", "CONTACTS|URL OUT [--into BOOK] [--user NAME] [--addressbook NAME] | URL --list [--user NAME]",
+     "add the contacts of a vCard file, a CSV/TAB file with a header row or an address book on a CardDAV server "
+     "to a new phonebook OUT, or to a copy of BOOK",
+     2, 8, RunContactImport},
     {"export", "BOOK OUT [--vcard 3.0|2.1]",
      "write the phonebook BOOK as contacts: OUT.vcf as vCard (3.0 unless told), OUT.csv as a spreadsheet's CSV", 2, 4,
      RunContactExport},
@@ -55,18 +55,23 @@ void PrintUsage(std::ostream& stream) {
         std::string head = std::string(command.name) + " " + command.arguments;
         stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
     }
-    stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated; one in\n"
-              "UTF-8 or UTF-16 is read as Shift-JIS, naming each character Shift-JIS cannot hold.\n"
-              "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
-              "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
-              "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
-              "download and upload keep the terminal's phonebook as a backup (the newest 50) in\n"
-              "$XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
-              "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"
-              "data moves, then after the current frame) and the port closed, a restart of the terminal is let\n"
-              "finish, a wait for an input file ends, and no output file is written.\n"
-              "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n"
-              "The manual page phonebook-cli(1) tells more.\n";
+    stream
+        << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated; one in\n"
+           "UTF-8 or UTF-16 is read as Shift-JIS, naming each character Shift-JIS cannot hold.\n"
+           "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
+           "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
+           "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
+           "import https://SERVER/... reads an address book of a CardDAV server (iCloud: https://contacts.icloud.com,\n"
+           "Nextcloud: https://SERVER/remote.php/dav), never writing to it; --list prints the address books found.\n"
+           "The password comes from PHONEBOOK_CARDDAV_PASSWORD or is asked on the terminal, never from the\n"
+           "command line; plain http:// only to this computer.\n"
+           "download and upload keep the terminal's phonebook as a backup (the newest 50) in\n"
+           "$XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
+           "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled (at once until\n"
+           "data moves, then after the current frame) and the port closed, a restart of the terminal is let\n"
+           "finish, a wait for an input file ends, and no output file is written.\n"
+           "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n"
+           "The manual page phonebook-cli(1) tells more.\n";
 }
 
 int CommandUsage(const CliCommand& command, std::ostream& err) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 // The command-line companion phonebook-cli: for users who script backups and conversions, and for tests.
-// It links the data library (and the link library for the terminal's commands), never Qt. Runs on the
-// calling thread.
+// It links the data library (and the link library for the terminal's commands); Qt only for the import from an
+// address book server (AddressBookImport). Runs on the calling thread.
 
 // Exit statuses of every subcommand.
 inline constexpr int kCliOk = 0;

@@ -1,5 +1,6 @@
 #include "cli/ContactCommands.h"
 
+#include "cli/AddressBookImport.h"
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
 #include "cli/ScratchStore.h"
@@ -71,6 +72,9 @@ std::string Where(const ContactRow& row, bool vcard) {
 } // namespace
 
 int RunContactImport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (!arguments.empty() && IsAddressBookUrl(arguments[0])) {
+        return RunAddressBookImport(arguments, out, err);
+    }
     std::vector<std::string> files;
     std::optional<std::string> into;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -105,6 +109,11 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
             << " (a phonebook file is merged with phonebook-cli merge)\n";
         return kCliFailed;
     }
+    return AddContactsAndSave(source, contactsPath, 0, store, outPath, out, err);
+}
+
+int AddContactsAndSave(const ContactSource& source, const std::string& name, std::size_t passedOverBefore,
+                       CDbPhoneCtrl& store, const std::string& outPath, std::ostream& out, std::ostream& err) {
     const bool vcard = source.GetFormat() == ContactSource::Format::VCard;
     const std::vector<ContactRow> rows =
         ProposeEntries(source.Contacts(), ListedEntriesOf(store), ReadingGuess::Shared());
@@ -123,22 +132,21 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
         const ContactRow& row = rows[r];
         withWarnings += row.warnings.empty() ? 0 : 1;
         for (const ContactWarning& warning : row.warnings) {
-            err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard) << ": " << WarningText(warning)
-                << "\n";
+            err << "phonebook-cli: " << name << ": " << Where(row, vcard) << ": " << WarningText(warning) << "\n";
         }
         if (noRoom.count(static_cast<int>(r)) > 0) {
-            err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard)
+            err << "phonebook-cli: " << name << ": " << Where(row, vcard)
                 << ": not added: the phonebook is full (1000 entries)\n";
         }
     }
     if (source.ContactsNotRead() > 0) {
-        err << "phonebook-cli: " << contactsPath << ": " << source.ContactsNotRead() << " contacts after the first "
+        err << "phonebook-cli: " << name << ": " << source.ContactsNotRead() << " contacts after the first "
             << kMaxContacts << " were not read\n";
     }
     if (!SavePhonebookFile(outPath, store, err)) {
         return kCliFailed;
     }
-    const std::size_t passedOver = rows.size() - result.numbers.size() + source.ContactsNotRead();
+    const std::size_t passedOver = passedOverBefore + rows.size() - result.numbers.size() + source.ContactsNotRead();
     out << result.numbers.size() << " added, " << passedOver << " passed over, " << withWarnings << " with warnings; "
         << store.UsedNumbers().count() << " entries\n";
     return kCliOk;
