@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The program's settings, kept between runs with QSettings in the user's configuration folder
 // ($XDG_CONFIG_HOME/brisolet-phonebook/phonebook.conf, ~/.config/... without it). Tests keep them in a folder of
 // their own (QSettings::setPath). User-interface thread only.
@@ -9,5 +11,12 @@ namespace ProgramSettings {
 // upload's confirmation, on until the user clears it.
 bool BackupBeforeUpload();
 void SetBackupBeforeUpload(bool on);
+
+// The address book server and the user name last connected to (never the password: that is only in the
+// desktop's keyring).
+QString AddressBookServer();
+void SetAddressBookServer(const QString& server);
+QString AddressBookUser();
+void SetAddressBookUser(const QString& user);
 
 } // namespace ProgramSettings

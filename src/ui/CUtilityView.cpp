@@ -12,6 +12,7 @@
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
 #include "ui/SortHeader.h"
+#include "ui/ViewAddressBookCommands.h"
 #include "ui/ViewBackupCommands.h"
 #include "ui/ViewClipboardCommands.h"
 #include "ui/ViewContactCommands.h"
@@ -84,7 +85,8 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
       tabBar_(new QTabBar), kanaList_(new PhonebookList), numberList_(new PhonebookList), contextMenu_(new QMenu(this)),
       edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
       transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
-      backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)) {
+      backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)),
+      addressBook_(std::make_unique<ViewAddressBookCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -298,7 +300,7 @@ bool CUtilityView::OnCommand(int commandId) {
     default:
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
                find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId) ||
-               contacts_->OnCommand(commandId);
+               contacts_->OnCommand(commandId) || addressBook_->OnCommand(commandId);
     }
 }
 
@@ -361,6 +363,7 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
     case Cmd::DataAdd:
     case Cmd::RestoreBackup:
     case Cmd::ContactImport:
+    case Cmd::ContactImportServer:
         return true;
     default:
         return find_->CommandState(commandId, enabled);

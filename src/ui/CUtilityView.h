@@ -16,6 +16,7 @@ class PhonebookList;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class ViewAddressBookCommands;
 class ViewBackupCommands;
 class ViewClipboardCommands;
 class ViewContactCommands;
@@ -112,6 +113,7 @@ public:
     ViewReadingCommands& ReadingCommands() { return *reading_; }
     ViewBackupCommands& BackupCommands() { return *backup_; }
     ViewContactCommands& ContactCommands() { return *contacts_; }
+    ViewAddressBookCommands& AddressBookCommands() { return *addressBook_; }
     FindBar* GetFindBar() const { return findBar_; }
 
 signals:
@@ -157,4 +159,5 @@ private:
     std::unique_ptr<ViewReadingCommands> reading_;
     std::unique_ptr<ViewBackupCommands> backup_;
     std::unique_ptr<ViewContactCommands> contacts_;
+    std::unique_ptr<ViewAddressBookCommands> addressBook_;
 };
