@@ -14,8 +14,10 @@ set(CPACK_PACKAGE_DESCRIPTION "\
 Brisolet 電話帳ソフト (Brisolet Phonebook) edits the phonebook of the Brisolet\n\
 telephone terminal, up to 1000 entries, in lists by number or by kana row,\n\
 saves and opens Shift-JIS CSV files, copies entries between phonebooks,\n\
-merges CSV files, and downloads the terminal's phonebook or uploads one to it\n\
-over USB. Its windows and its manual are in Japanese.\n\
+merges CSV files, imports contacts from vCard and CSV files and from address\n\
+books on CardDAV servers (iCloud, Nextcloud), and downloads the terminal's\n\
+phonebook or uploads one to it over USB. Its windows and its manual are in\n\
+Japanese.\n\
 .\n\
 phonebook-cli does the file work and the transfers from the command line;\n\
 termsim simulates the terminal for trials. A udev rule gives the user at the\n\
@@ -30,11 +32,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ... and what the program loads or uses at run time beyond them: Qt's Japanese texts for its own buttons
 # and dialogs, a Japanese font, the IPA dictionary in UTF-8 that MeCab (libmecab2, a library dependency)
-# reads the names with, and a way to open the manual in the desktop's browser. The X11 and offscreen
-# platform plugins and the input-method plugin come with libqt6gui6, a library dependency.
+# reads the names with, QtKeychain for the address book server's password (named here too, though the
+# program links it: the password is kept nowhere else), and a way to open the manual in the desktop's
+# browser. The X11 and offscreen platform plugins and the input-method plugin come with libqt6gui6, a library
+# dependency; Qt's TLS plugin (for https) with libqt6network6. A keyring that keeps the password (the Secret
+# Service of GNOME Keyring, KWallet or KeePassXC) is recommended: without one the password is typed each time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-translations-l10n, mecab-ipadic-utf8, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+    "qt6-translations-l10n, mecab-ipadic-utf8, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic, libqt6keychain1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, gnome-keyring | kwalletmanager | keepassxc")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-mozc | fcitx5-mozc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/dist/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -72,7 +72,7 @@ PasswordKeyring& PasswordKeyring::Instance() {
     return testKeyring ? *testKeyring : desktop;
 }
 
-void PasswordKeyring::SetForTests(PasswordKeyring* keyring) {
+void PasswordKeyring::SetStandIn(PasswordKeyring* keyring) {
     testKeyring = keyring;
 }
 

@@ -9,7 +9,8 @@ class QObject;
 // The desktop's keyring (the Secret Service of GNOME Keyring, KWallet, KeePassXC ...) through QtKeychain: the only
 // place the program keeps the password of an address book server, never the settings or any plain file
 // (QtKeychain's plain-text fallback stays off). Each answer comes later, from the event loop, to a slot of the
-// context object, and not at all once that object is gone. Tests put a keyring of their own in its place.
+// context object, and not at all once that object is gone. Tests and the screenshot tour put a keyring of their
+// own in its place.
 // User-interface thread only.
 class PasswordKeyring {
 public:
@@ -29,8 +30,9 @@ public:
 
     // The desktop's keyring, or the tests'.
     static PasswordKeyring& Instance();
-    // Test seam: the keyring Instance gives (nullptr: the desktop's again).
-    static void SetForTests(PasswordKeyring* keyring);
+    // The keyring Instance gives in place of the desktop's (nullptr: the desktop's again): for the tests, and for
+    // the screenshot tour, which never touches the user's.
+    static void SetStandIn(PasswordKeyring* keyring);
     // The key of a user's password on a server.
     static QString KeyOf(const QString& server, const QString& user);
 };

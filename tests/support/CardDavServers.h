@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -33,14 +34,17 @@
 #include <utility>
 #include <vector>
 
-// Runs the event loop until done() or the time is up.
+// Runs the event loop until done() or the time is up, looking every 10 ms (between looks the thread sleeps in
+// the event loop: a busy wait would take the CPU the servers need).
 inline bool SpinUntil(const std::function<bool()>& done, int milliseconds = 30000) {
     const QDeadlineTimer deadline(milliseconds);
     while (!done()) {
         if (deadline.hasExpired()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return true;
 }
@@ -64,17 +68,19 @@ public:
         process_.reset();
     }
     // What the server has written to its output so far.
-    QString Output() {
-        if (process_) {
-            output_ += QString::fromUtf8(process_->readAll());
-        }
-        return output_;
+    QString Output() const {
+        QFile log(log_);
+        return log.open(QIODevice::ReadOnly) ? output_ + QString::fromUtf8(log.readAll()) : output_;
     }
 
 protected:
-    std::unique_ptr<QProcess> Launch(const QString& program, const QStringList& arguments) {
+    // Starts the program with its output in the log file (never a pipe: a server blocks on a full pipe whenever
+    // the test does not read it quickly enough).
+    std::unique_ptr<QProcess> Launch(const QString& program, const QStringList& arguments, const std::string& log) {
+        log_ = QString::fromStdString(log);
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setStandardOutputFile(log_);
         process->start(program, arguments);
         if (!process->waitForStarted(5000)) {
             output_ = program + QStringLiteral(": ") + process->errorString();
@@ -95,14 +101,15 @@ protected:
             if (probe.waitForConnected(100)) {
                 return true;
             }
-            process.waitForReadyRead(50);
+            process.waitForFinished(50);
         }
         return false;
     }
 
     std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;
-    QString output_;
+    QString output_; // why it could not start
+    QString log_;
 };
 
 // Radicale 3.1 with a user and a password of its own (htpasswd, plain), its storage in a temporary folder, on a
@@ -149,17 +156,16 @@ public:
                       << QStringLiteral("--server-certificate") << QString::fromStdString(certificate)
                       << QStringLiteral("--server-key") << QString::fromStdString(key);
         }
-        process_ = Launch(QStringLiteral("radicale"), arguments);
+        process_ = Launch(QStringLiteral("radicale"), arguments, dir_.file("radicale.log"));
         if (!process_) {
             return false;
         }
         static const QRegularExpression listening(QStringLiteral(R"(Listening on '\[127\.0\.0\.1\]:(\d+)')"));
         const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
-            process_->waitForReadyRead(100);
-            output_ += QString::fromUtf8(process_->readAll());
-            const QRegularExpressionMatch match = listening.match(output_);
-            if (match.hasMatch() && output_.contains(QStringLiteral("Radicale server ready"))) {
+        while (!deadline.hasExpired() && !process_->waitForFinished(50)) {
+            const QString output = Output();
+            const QRegularExpressionMatch match = listening.match(output);
+            if (match.hasMatch() && output.contains(QStringLiteral("Radicale server ready"))) {
                 port_ = static_cast<quint16>(match.captured(1).toUInt());
                 return true;
             }
@@ -201,14 +207,12 @@ public:
         for (int attempt = 0; attempt < 5; ++attempt) {
             port_ = FreePort();
             process_ = Launch(QStringLiteral("xandikos"),
-                              {QStringLiteral("--defaults"), QStringLiteral("-d"), QString::fromStdString(dir_.path()),
-                               QStringLiteral("-l"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                               QString::number(port_)});
+                              {QStringLiteral("--defaults"), QStringLiteral("-d"),
+                               QString::fromStdString(dir_.file("data")), QStringLiteral("-l"),
+                               QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_)},
+                              dir_.file("xandikos.log"));
             if (process_ && WaitForPort(*process_, 20000)) {
                 return true;
-            }
-            if (process_) {
-                output_ = QString::fromUtf8(process_->readAll());
             }
             Stop();
         }

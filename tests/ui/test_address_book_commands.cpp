@@ -96,11 +96,11 @@ class AddressBookCommandsTest : public GuiTest, public ShownPhonebook {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        PasswordKeyring::SetForTests(&keyring);
+        PasswordKeyring::SetStandIn(&keyring);
         ProgramSettings::SetAddressBookServer({});
         ProgramSettings::SetAddressBookUser({});
     }
-    void TearDown() override { PasswordKeyring::SetForTests(nullptr); }
+    void TearDown() override { PasswordKeyring::SetStandIn(nullptr); }
 
     // The dialog's fields filled as a user fills them, then 接続, waiting for its end.
     static void FillAndConnect(QDialog& dialog, const QString& url, const QString& user, const QString& password,
