@@ -51,43 +51,15 @@ constexpr int kToolBar[] = {Cmd::FileNew,
                             Cmd::About};
 
 // Every command that has a menu item, a button or an accelerator.
-constexpr int kCommands[] = {Cmd::FileNew,
-                             Cmd::FileOpen,
-                             Cmd::FileClose,
-                             Cmd::FileSave,
-                             Cmd::FileSaveAs,
-                             Cmd::CsvImport,
-                             Cmd::AppExit,
-                             Cmd::EditCut,
-                             Cmd::EditCopy,
-                             Cmd::EditPaste,
-                             Cmd::EditUndo,
-                             Cmd::ViewToolbar,
-                             Cmd::ViewStatusBar,
-                             Cmd::KanaOrder,
-                             Cmd::NumberOrder,
-                             Cmd::DataAdd,
-                             Cmd::DataEdit,
-                             Cmd::DataDelete,
-                             Cmd::DataDeleteAll,
-                             Cmd::Download,
-                             Cmd::Upload,
-                             Cmd::WindowCascade,
-                             Cmd::WindowTile,
-                             Cmd::WindowArrange,
-                             Cmd::NextPane,
-                             Cmd::PrevPane,
-                             Cmd::About,
-                             Cmd::HelpFinder,
-                             Cmd::Help,
-                             Cmd::ManualNoDocument,
-                             Cmd::Manual,
-                             Cmd::EditRedo,
-                             Cmd::DataFillReadings,
-                             Cmd::RestoreBackup,
-                             Cmd::ContactImport,
-                             Cmd::ContactExport,
-                             Cmd::ContactImportServer};
+constexpr int kCommands[] = {
+    Cmd::FileNew,      Cmd::FileOpen,      Cmd::FileClose,        Cmd::FileSave,      Cmd::FileSaveAs,
+    Cmd::CsvImport,    Cmd::AppExit,       Cmd::EditCut,          Cmd::EditCopy,      Cmd::EditPaste,
+    Cmd::EditUndo,     Cmd::ViewToolbar,   Cmd::ViewStatusBar,    Cmd::KanaOrder,     Cmd::NumberOrder,
+    Cmd::DataAdd,      Cmd::DataEdit,      Cmd::DataDelete,       Cmd::DataDeleteAll, Cmd::Download,
+    Cmd::Upload,       Cmd::WindowCascade, Cmd::WindowTile,       Cmd::WindowArrange, Cmd::NextPane,
+    Cmd::PrevPane,     Cmd::About,         Cmd::HelpFinder,       Cmd::Help,          Cmd::ManualNoDocument,
+    Cmd::Manual,       Cmd::EditRedo,      Cmd::DataFillReadings, Cmd::RestoreBackup, Cmd::ContactImport,
+    Cmd::ContactExport};
 
 // The undo or redo item names the step it would take back or do again: "元に戻す: 削除".
 QString UndoItemText(int commandId, const UndoStack::Step* step) {
@@ -105,6 +77,18 @@ constexpr int kFindCommands[] = {Cmd::EditFind, Cmd::EditRepeat, Cmd::EditFindPr
 QList<int> AllCommands() {
     QList<int> ids(std::begin(kCommands), std::end(kCommands));
     ids.append(QList<int>(std::begin(kFindCommands), std::end(kFindCommands)));
+    // And the items of the submenus (連絡先のインポート's) that the list does not name.
+    for (const CommandTable::Popup& popup : CommandTable::DocumentMenu()) {
+        for (int id : popup.items) {
+            if (const std::optional<CommandTable::Popup> sub = CommandTable::Submenu(id)) {
+                for (int item : sub->items) {
+                    if (!ids.contains(item)) {
+                        ids.append(item);
+                    }
+                }
+            }
+        }
+    }
     return ids;
 }
 

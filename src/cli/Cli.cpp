@@ -32,7 +32,9 @@ const CliCommand kCommands[] = {
      RunReading},
     {"fill-readings", "IN OUT", "save the phonebook IN as OUT with its empty readings guessed from the names", 2, 2,
      RunFillReadings},
-    {"import", "CONTACTS|URL OUT [--into BOOK] [--user NAME] [--addressbook NAME] | URL --list [--user NAME]",
+    {"import",
+     "CONTACTS OUT [--into BOOK] | URL OUT [--into BOOK] [--user NAME] [--addressbook NAME] | URL --list "
+     "[--user NAME]",
      "add the contacts of a vCard file, a CSV/TAB file with a header row or an address book on a CardDAV server "
      "to a new phonebook OUT, or to a copy of BOOK",
      2, 8, RunContactImport},

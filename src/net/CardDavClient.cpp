@@ -61,14 +61,7 @@ bool CardDavClient::Begin() {
     failure_ = {};
     transport_.ResetBudget();
     const DavFailure::Kind start = DavUrl::CheckStart(login_.server);
-    if (start != DavFailure::Kind::None) {
-        DavFailure failure;
-        failure.kind = start;
-        failure.url = server_;
-        Finish(failure);
-        return false;
-    }
-    return true;
+    return start == DavFailure::Kind::None || Fail(start, server_);
 }
 
 void CardDavClient::Finish(DavFailure failure) {
@@ -80,20 +73,22 @@ void CardDavClient::Finish(DavFailure failure) {
 
 void CardDavClient::Cancel() {
     if (running_) {
-        DavFailure failure;
-        failure.kind = DavFailure::Kind::Cancelled;
-        Finish(failure);
+        Fail(DavFailure::Kind::Cancelled, QUrl());
     }
 }
 
-bool CardDavClient::Fail(DavFailure::Kind kind, const DavAnswer& answer, const QString& detail) {
+bool CardDavClient::Fail(DavFailure::Kind kind, const QUrl& url, const QString& detail, int httpStatus) {
     DavFailure failure;
     failure.kind = kind;
-    failure.url = answer.url;
-    failure.httpStatus = answer.status;
+    failure.url = url;
     failure.detail = detail;
+    failure.httpStatus = httpStatus;
     Finish(failure);
     return false;
+}
+
+bool CardDavClient::Fail(DavFailure::Kind kind, const DavAnswer& answer, const QString& detail) {
+    return Fail(kind, answer.url, detail, answer.status);
 }
 
 bool CardDavClient::Succeeded(const DavAnswer& answer, const DavFailure& failure) {
@@ -121,16 +116,19 @@ bool CardDavClient::Succeeded(const DavAnswer& answer, const DavFailure& failure
     }
 }
 
+bool CardDavClient::Read(const DavAnswer& answer, const DavFailure& failure, DavMultistatus& multistatus) {
+    if (!Succeeded(answer, failure)) {
+        return false;
+    }
+    multistatus = ReadMultistatus(answer.body);
+    return multistatus.error.isEmpty() || Fail(DavFailure::Kind::Malformed, answer, multistatus.error);
+}
+
 bool CardDavClient::Resolve(const QUrl& base, const QString& href, QUrl& url) {
     url = base.resolved(QUrl(href, QUrl::TolerantMode));
     const DavFailure::Kind step = DavUrl::CheckStep(base, url);
     if (step != DavFailure::Kind::None) {
-        DavFailure failure;
-        failure.kind = step;
-        failure.url = base;
-        failure.detail = DavUrl::Shown(url);
-        Finish(failure);
-        return false;
+        return Fail(step, base, DavUrl::Shown(url));
     }
     // The server's own answers may name another host of its site (iCloud keeps each user's address books on
     // a host of their own); the password goes there only over https.
@@ -173,12 +171,8 @@ void CardDavClient::OnWellKnown(const DavAnswer& answer, const DavFailure& failu
 }
 
 void CardDavClient::OnContext(const DavAnswer& answer, const DavFailure& failure) {
-    if (!Succeeded(answer, failure)) {
-        return;
-    }
-    const DavMultistatus multistatus = ReadMultistatus(answer.body);
-    if (!multistatus.error.isEmpty()) {
-        Fail(DavFailure::Kind::Malformed, answer, multistatus.error);
+    DavMultistatus multistatus;
+    if (!Read(answer, failure, multistatus)) {
         return;
     }
     const DavResource* self = nullptr;
@@ -227,12 +221,8 @@ void CardDavClient::OnContext(const DavAnswer& answer, const DavFailure& failure
 }
 
 void CardDavClient::OnPrincipal(const DavAnswer& answer, const DavFailure& failure) {
-    if (!Succeeded(answer, failure)) {
-        return;
-    }
-    const DavMultistatus multistatus = ReadMultistatus(answer.body);
-    if (!multistatus.error.isEmpty()) {
-        Fail(DavFailure::Kind::Malformed, answer, multistatus.error);
+    DavMultistatus multistatus;
+    if (!Read(answer, failure, multistatus)) {
         return;
     }
     for (const DavResource& resource : multistatus.resources) {
@@ -252,12 +242,11 @@ void CardDavClient::OnPrincipal(const DavAnswer& answer, const DavFailure& failu
 
 void CardDavClient::ListNextHome() {
     if (homes_.empty()) {
-        DavFailure failure;
         if (books_.empty()) {
-            failure.kind = DavFailure::Kind::NoAddressBook;
-            failure.url = server_;
+            Fail(DavFailure::Kind::NoAddressBook, server_);
+        } else {
+            Finish();
         }
-        Finish(failure);
         return;
     }
     const QUrl home = homes_.front();
@@ -266,12 +255,8 @@ void CardDavClient::ListNextHome() {
 }
 
 void CardDavClient::OnHome(const DavAnswer& answer, const DavFailure& failure) {
-    if (!Succeeded(answer, failure)) {
-        return;
-    }
-    const DavMultistatus multistatus = ReadMultistatus(answer.body);
-    if (!multistatus.error.isEmpty()) {
-        Fail(DavFailure::Kind::Malformed, answer, multistatus.error);
+    DavMultistatus multistatus;
+    if (!Read(answer, failure, multistatus)) {
         return;
     }
     for (const DavResource& resource : multistatus.resources) {
@@ -308,12 +293,8 @@ void CardDavClient::Fetch(const AddressBook& book) {
 }
 
 void CardDavClient::OnCardList(const DavAnswer& answer, const DavFailure& failure) {
-    if (!Succeeded(answer, failure)) {
-        return;
-    }
-    const DavMultistatus multistatus = ReadMultistatus(answer.body);
-    if (!multistatus.error.isEmpty()) {
-        Fail(DavFailure::Kind::Malformed, answer, multistatus.error);
+    DavMultistatus multistatus;
+    if (!Read(answer, failure, multistatus)) {
         return;
     }
     book_ = answer.url;
@@ -365,12 +346,8 @@ void CardDavClient::OnBatch(const DavAnswer& answer, const DavFailure& failure) 
         GetNext();
         return;
     }
-    if (!Succeeded(answer, failure)) {
-        return;
-    }
-    const DavMultistatus multistatus = ReadMultistatus(answer.body);
-    if (!multistatus.error.isEmpty()) {
-        Fail(DavFailure::Kind::Malformed, answer, multistatus.error);
+    DavMultistatus multistatus;
+    if (!Read(answer, failure, multistatus)) {
         return;
     }
     std::vector<const DavResource*> byCard(batchEnd_ - next_, nullptr);

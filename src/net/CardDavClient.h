@@ -11,6 +11,7 @@
 #include <vector>
 
 struct DavAnswer;
+struct DavMultistatus;
 
 // An address book that discovery found.
 struct AddressBook {
@@ -88,9 +89,13 @@ private:
 
     bool Begin();
     void Finish(DavFailure failure = {});
+    // Finishes with the failure; false, for the callers' returns.
+    bool Fail(DavFailure::Kind kind, const QUrl& url, const QString& detail = {}, int httpStatus = 0);
     bool Fail(DavFailure::Kind kind, const DavAnswer& answer, const QString& detail = {});
     // False (and finished) when the answer is not a success.
     bool Succeeded(const DavAnswer& answer, const DavFailure& failure);
+    // False (and finished) when the answer is not a success or not a multistatus.
+    bool Read(const DavAnswer& answer, const DavFailure& failure, DavMultistatus& multistatus);
     // The URL an href of an answer names, trusted for the password when it is one of the server's own; false
     // (and finished) when the conversation may not go there.
     bool Resolve(const QUrl& base, const QString& href, QUrl& url);

@@ -127,13 +127,18 @@ DavResource ReadResponse(QXmlStreamReader& xml) {
     return resource;
 }
 
-QByteArray Propfind(const std::initializer_list<std::pair<QString, const char*>>& props) {
-    QByteArray body;
-    QXmlStreamWriter xml(&body);
+// A request body's start: the document, the namespaces' prefixes, the root element.
+void StartBody(QXmlStreamWriter& xml, const QString& ns, const QString& root) {
     xml.writeStartDocument();
     xml.writeNamespace(kDav, QStringLiteral("d"));
     xml.writeNamespace(kCardDav, QStringLiteral("c"));
-    xml.writeStartElement(kDav, QStringLiteral("propfind"));
+    xml.writeStartElement(ns, root);
+}
+
+QByteArray Propfind(const std::initializer_list<std::pair<QString, const char*>>& props) {
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
+    StartBody(xml, kDav, QStringLiteral("propfind"));
     xml.writeStartElement(kDav, QStringLiteral("prop"));
     for (const auto& [ns, name] : props) {
         xml.writeEmptyElement(ns, QLatin1String(name));
@@ -221,10 +226,7 @@ QByteArray CardList() {
 QByteArray Multiget(const QStringList& hrefs) {
     QByteArray body;
     QXmlStreamWriter xml(&body);
-    xml.writeStartDocument();
-    xml.writeNamespace(kDav, QStringLiteral("d"));
-    xml.writeNamespace(kCardDav, QStringLiteral("c"));
-    xml.writeStartElement(kCardDav, QStringLiteral("addressbook-multiget"));
+    StartBody(xml, kCardDav, QStringLiteral("addressbook-multiget"));
     xml.writeStartElement(kDav, QStringLiteral("prop"));
     xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
     xml.writeEmptyElement(kCardDav, QStringLiteral("address-data"));

@@ -141,7 +141,9 @@ CAddressBookDialog::CAddressBookDialog(QWidget* parent)
         const Preset preset = PresetOf(text);
         hint_->setText(ForLabel(StringTable::Text(kPresets[preset].hintId)));
     });
-    connect(user_, &QLineEdit::editingFinished, this, &CAddressBookDialog::ReadKeptPassword);
+    for (QLineEdit* field : {server_, user_}) {
+        connect(field, &QLineEdit::editingFinished, this, &CAddressBookDialog::ReadKeptPassword);
+    }
 
     const QString server = ProgramSettings::AddressBookServer();
     const Preset preset = PresetOf(server);
@@ -197,10 +199,14 @@ void CAddressBookDialog::Connect() {
     }
     ForgetAddressBooks();
     const CardDavClient::Login login = Login();
+    DavFailure refused;
     if (DavUrl::IsGoogle(login.server)) {
-        DavFailure google;
-        google.kind = DavFailure::Kind::OAuthOnly;
-        MessageService::Show(AddressBookMessages::ForFailure(google), this);
+        refused.kind = DavFailure::Kind::OAuthOnly;
+    } else if (login.server.host().compare(QLatin1String(kNextcloudPlaceholder), Qt::CaseInsensitive) == 0) {
+        refused.kind = DavFailure::Kind::BadUrl; // Nextcloud's placeholder, not yet replaced
+    }
+    if (refused.Failed()) {
+        MessageService::Show(AddressBookMessages::ForFailure(refused), this);
         return;
     }
     client_ = std::make_unique<CardDavClient>(login);

@@ -358,6 +358,9 @@ TEST_F(AddressBookCommandsTest, PresetsAndAKeyringThatIsNotThere) {
         EXPECT_EQ(server->selectedText(), QStringLiteral("SERVER")) << "typing replaces the placeholder";
         EXPECT_EQ(Find<QLabel>(dialog, "passwordHint")->text(), StringTable::Text(Ids::AddressBookNextcloudHint));
         EXPECT_EQ(Find<QLineEdit>(dialog, "password")->echoMode(), QLineEdit::Password);
+        Find<QPushButton>(dialog, "connectButton")->click();
+        EXPECT_FALSE(book.Connecting()) << "SERVER is no server";
+        EXPECT_EQ(LastMessage().textId, Ids::AddressBookBadUrlText);
 
         Find<QLineEdit>(dialog, "userName")->setText(QStringLiteral("alice"));
         emit Find<QLineEdit>(dialog, "userName")->editingFinished();
