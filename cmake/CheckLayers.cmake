@@ -11,12 +11,13 @@ set(pb_layers
     "data/contacts:platform data/entry data/compare data/store data/files"
     "link:platform data/entry data/store"
     "print:platform data/entry"
-    "cli:platform data/entry data/compare data/store data/files data/contacts link print"
+    "net:platform data/entry data/store data/files data/contacts"
+    "cli:platform data/entry data/compare data/store data/files data/contacts link print net"
     "res:"
     "desktop:platform data/entry data/store data/files data/contacts res"
     "document:platform data/entry data/store data/files data/contacts link res desktop"
-    "ui:platform data/entry data/compare data/store data/files data/contacts link res desktop document print"
-    "app:platform data/entry data/compare data/store data/files data/contacts link res desktop document print ui")
+    "ui:platform data/entry data/compare data/store data/files data/contacts link print net res desktop document"
+    "app:platform data/entry data/compare data/store data/files data/contacts link print net res desktop document ui")
 
 if(NOT SRC)
     message(FATAL_ERROR "CheckLayers.cmake: pass -DSRC=<the src folder>")

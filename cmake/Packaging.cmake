@@ -14,9 +14,10 @@ set(CPACK_PACKAGE_DESCRIPTION "\
 Brisolet 電話帳ソフト (Brisolet Phonebook) edits the phonebook of the Brisolet\n\
 telephone terminal, up to 1000 entries, in lists by number or by kana row,\n\
 saves and opens Shift-JIS CSV files, copies entries between phonebooks,\n\
-merges CSV files, prints phonebooks (on paper or as PDF), and downloads the\n\
-terminal's phonebook or uploads one to it over USB. Its windows and its\n\
-manual are in Japanese.\n\
+merges CSV files, imports contacts from vCard and CSV files and from address\n\
+books on CardDAV servers (iCloud, Nextcloud), prints phonebooks (on paper or\n\
+as PDF), and downloads the terminal's phonebook or uploads one to it over USB.\n\
+Its windows and its manual are in Japanese.\n\
 .\n\
 phonebook-cli does the file work, the PDF and the transfers from the command\n\
 line; termsim simulates the terminal for trials. A udev rule gives the user at\n\
@@ -32,11 +33,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ... and what the program loads or uses at run time beyond them: Qt's Japanese texts for its own buttons
 # and dialogs, the Japanese font IPAGothic (the windows' font, and the printed pages', which the program and
 # phonebook-cli print load from its file, so no other font will do), the IPA dictionary in UTF-8 that MeCab
-# (libmecab2, a library dependency) reads the names with, and a way to open the manual in the desktop's
-# browser. The X11 and offscreen platform plugins and the input-method plugin come with libqt6gui6, and the
-# CUPS print plugin with libqt6printsupport6, both library dependencies.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, mecab-ipadic-utf8, fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+# (libmecab2, a library dependency) reads the names with, QtKeychain for the address book server's password
+# (named here too, though the program links it: the password is kept nowhere else), and a way to open the
+# manual in the desktop's browser. The X11 and offscreen platform plugins and the input-method plugin come
+# with libqt6gui6, the CUPS print plugin with libqt6printsupport6, and Qt's TLS plugin (for https) with
+# libqt6network6, all library dependencies. A keyring that keeps the password (the Secret Service of GNOME
+# Keyring, KWallet or KeePassXC) is recommended: without one the password is typed each time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, mecab-ipadic-utf8, fonts-ipafont-gothic, libqt6keychain1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, gnome-keyring | kwalletmanager | keepassxc")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-mozc | fcitx5-mozc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/dist/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -80,6 +80,18 @@ constexpr int kFindCommands[] = {Cmd::EditFind, Cmd::EditRepeat, Cmd::EditFindPr
 QList<int> AllCommands() {
     QList<int> ids(std::begin(kCommands), std::end(kCommands));
     ids.append(QList<int>(std::begin(kFindCommands), std::end(kFindCommands)));
+    // And the items of the submenus (連絡先のインポート's) that the list does not name.
+    for (const CommandTable::Popup& popup : CommandTable::DocumentMenu()) {
+        for (int id : popup.items) {
+            if (const std::optional<CommandTable::Popup> sub = CommandTable::Submenu(id)) {
+                for (int item : sub->items) {
+                    if (!ids.contains(item)) {
+                        ids.append(item);
+                    }
+                }
+            }
+        }
+    }
     return ids;
 }
 
@@ -170,6 +182,13 @@ QList<QMenu*> CMainFrame::BuildMenu(bool documentMenu) {
         for (int id : popup.items) {
             if (id == 0) {
                 menu->addSeparator();
+            } else if (const std::optional<CommandTable::Popup> sub = CommandTable::Submenu(id)) {
+                QMenu* submenu = menu->addMenu(QString::fromUtf8(sub->title));
+                submenu->setObjectName(QStringLiteral("menu%1").arg(id));
+                for (int item : sub->items) {
+                    submenu->addAction(actions_.value(item));
+                }
+                connect(submenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
             } else {
                 menu->addAction(actions_.value(id));
             }

@@ -16,6 +16,7 @@
 #include "data/store/CDbPhoneCtrl.h"
 #include "data/store/TerminalListing.h"
 #include "desktop/MessageService.h"
+#include "desktop/PasswordKeyring.h"
 #include "desktop/ShiftJisText.h"
 #include "document/CImportSelectDialog.h"
 #include "document/CUtilityDoc.h"
@@ -23,6 +24,8 @@
 #include "print/PhonebookPrint.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "ui/CAddressBookDialog.h"
+#include "ui/CAddressBookProgressDialog.h"
 #include "ui/CContactImportDialog.h"
 #include "ui/CDuplicatesDialog.h"
 #include "ui/CInputDataDialog.h"
@@ -43,6 +46,7 @@
 #include "ui/ViewTransferCommands.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,6 +63,7 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -435,6 +440,61 @@ bool PhotographPrint(CUtilityView* view, const QDir& dir) {
     return ok;
 }
 
+// A keyring for the pictures: there, with nothing kept, so the user's own keyring is never asked.
+class TourKeyring : public PasswordKeyring {
+public:
+    void Read(const QString&, QObject* context, ReadDone done) override {
+        QTimer::singleShot(0, context, [done] { done(Status::NotFound, {}, {}); });
+    }
+    void Write(const QString&, const QString&, QObject* context, Done done) override {
+        QTimer::singleShot(0, context, [done] { done(Status::Ok, {}); });
+    }
+    void Remove(const QString&, QObject* context, Done done) override {
+        QTimer::singleShot(0, context, [done] { done(Status::Ok, {}); });
+    }
+};
+
+// 連絡先のインポート → アドレス帳サーバーから, as the manual explains it: the dialog filled for iCloud, then for
+// Nextcloud with the address books a connection found, and the progress of reading one. No server is asked.
+bool PhotographAddressBook(CUtilityView* view, const QDir& dir) {
+    TourKeyring keyring;
+    PasswordKeyring::SetStandIn(&keyring);
+    bool ok = true;
+    {
+        CAddressBookDialog dialog(view);
+        dialog.SelectPreset(CAddressBookDialog::ICloud);
+        dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("hanako@icloud.com"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("abcd-efgh-ijkl-mnop"));
+        dialog.findChild<QCheckBox*>(QStringLiteral("savePassword"))->setChecked(true);
+        dialog.setModal(false);
+        dialog.move(60, 60);
+        dialog.show();
+        Settle();
+        ok = Save(dialog.grab(), dir, QStringLiteral("31-address-book-icloud.png")) && ok;
+
+        dialog.SelectPreset(CAddressBookDialog::Nextcloud);
+        dialog.findChild<QLineEdit*>(QStringLiteral("serverUrl"))
+            ->setText(QStringLiteral("https://cloud.example.jp/remote.php/dav"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("hanako"));
+        const QString home = QStringLiteral("https://cloud.example.jp/remote.php/dav/addressbooks/users/hanako/");
+        dialog.ShowAddressBooks({{QUrl(home + QStringLiteral("contacts/")), QString::fromUtf8("連絡先")},
+                                 {QUrl(home + QStringLiteral("work/")), QString::fromUtf8("仕事")}});
+        Settle();
+        ok = Save(dialog.grab(), dir, QStringLiteral("32-address-book-nextcloud.png")) && ok;
+        dialog.hide();
+    }
+    CAddressBookProgressDialog progress({}, view);
+    progress.SetProgress(300, 1000);
+    progress.setModal(false);
+    progress.move(60, 60);
+    progress.show();
+    Settle();
+    ok = Save(progress.grab(), dir, QStringLiteral("33-address-book-progress.png")) && ok;
+    progress.hide();
+    PasswordKeyring::SetStandIn(nullptr);
+    return ok;
+}
+
 // The 編集 menu open after a delete, its first item naming the step; the delete is undone afterwards, so the
 // later pictures show the sample as it was.
 bool PhotographEditMenu(CMainFrame* frame, CUtilityView* view, const QDir& dir) {
@@ -559,6 +619,7 @@ int ScreenshotTour::Run(CUtilityApp& app, const QString& directory) {
     ok = PhotographContactImport(view, dir) && ok;
     ok = PhotographDuplicates(view, dir) && ok;
     ok = PhotographPrint(view, dir) && ok;
+    ok = PhotographAddressBook(view, dir) && ok;
 
     CAboutDlg about(frame);
     about.show();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -63,8 +64,11 @@ int main(int argc, char* argv[]) {
     if (!commandLine.screenshotDir.isEmpty()) {
         screenshotWork.emplace();
         CDbPhoneCtrl::SetDefaultWorkDirectory(screenshotWork->path().toStdString());
-        // The restore dialog's picture shows sample backups, never the user's.
+        // The restore dialog's picture shows sample backups, never the user's; the settings are the tour's own too
+        // (the address book dialog would show the user's server).
         PhonebookBackups::SetDefaultDirectory(screenshotWork->filePath(QStringLiteral("backups")).toStdString());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           screenshotWork->filePath(QStringLiteral("config")));
         lockName = QStringLiteral("Quillmoor_Utility-screenshots-%1").arg(QCoreApplication::applicationPid());
     } else if (qEnvironmentVariableIsSet("PB_INSTANCE_NAME")) {
         // Tests that run the program itself (a second start under Xvfb) keep to a lock of their own, beside a

@@ -40,10 +40,12 @@ const CliCommand kCommands[] = {
      RunDuplicates},
     {"dedupe", "BOOK OUT", "save BOOK as OUT with the entries of one person merged as the duplicates dialog proposes",
      2, 2, RunDedupe},
-    {"import", "CONTACTS OUT [--into BOOK]",
-     "add the contacts of a vCard file or a CSV/TAB file with a header row to a new phonebook OUT, or to a copy of "
-     "BOOK",
-     2, 4, RunContactImport},
+    {"import",
+     "CONTACTS OUT [--into BOOK] | URL OUT [--into BOOK] [--user NAME] [--addressbook NAME] | URL --list "
+     "[--user NAME]",
+     "add the contacts of a vCard file, a CSV/TAB file with a header row or an address book on a CardDAV server "
+     "to a new phonebook OUT, or to a copy of BOOK",
+     2, 8, RunContactImport},
     {"export", "BOOK OUT [--vcard 3.0|2.1]",
      "write the phonebook BOOK as contacts: OUT.vcf as vCard (3.0 unless told), OUT.csv as a spreadsheet's CSV", 2, 4,
      RunContactExport},
@@ -73,6 +75,10 @@ void PrintUsage(std::ostream& stream) {
               "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
               "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
               "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
+              "import https://SERVER/... reads an address book of a CardDAV server (iCloud: https://contacts.icloud.com,\n"
+              "Nextcloud: https://SERVER/remote.php/dav), never writing to it; --list prints the address books found.\n"
+              "The password comes from PHONEBOOK_CARDDAV_PASSWORD or is asked on the terminal, never from the\n"
+              "command line; plain http:// only to this computer.\n"
               "print lays the pages out as the program prints them (A4, number or reading order, under a heading\n"
               "for each kana row) and needs no display.\n"
               "download and upload keep the terminal's phonebook as a backup (the 50 kept last), its image\n"

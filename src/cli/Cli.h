@@ -6,8 +6,9 @@
 #include <vector>
 
 // The command-line companion phonebook-cli: for users who script backups and conversions, and for tests.
-// It links the data library (and the link library for the terminal's commands); only its print command uses
-// Qt (the print library's painting, on the offscreen platform). Runs on the calling thread.
+// It links the data library (and the link library for the terminal's commands); Qt only for its print command
+// (the print library's painting, on the offscreen platform) and the import from an address book server
+// (AddressBookImport). Runs on the calling thread.
 
 // Exit statuses of every subcommand.
 inline constexpr int kCliOk = 0;

@@ -1,5 +1,6 @@
 #include "cli/ContactCommands.h"
 
+#include "cli/AddressBookImport.h"
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
 #include "cli/ScratchStore.h"
@@ -107,6 +108,9 @@ std::string Where(const ContactRow& row, bool vcard) {
 } // namespace
 
 int RunContactImport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (!arguments.empty() && IsAddressBookUrl(arguments[0])) {
+        return RunAddressBookImport(arguments, out, err);
+    }
     std::vector<std::string> files;
     std::optional<std::string> into;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -141,14 +145,19 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
             << " (a phonebook file is merged with phonebook-cli merge)\n";
         return kCliFailed;
     }
+    return AddContactsAndSave(source, contactsPath, 0, store, outPath, out, err);
+}
+
+int AddContactsAndSave(const ContactSource& source, const std::string& name, std::size_t passedOverBefore,
+                       CDbPhoneCtrl& store, const std::string& outPath, std::ostream& out, std::ostream& err) {
     const bool vcard = source.GetFormat() == ContactSource::Format::VCard;
     if (const ContactTable* table = source.Table()) {
         for (std::size_t column : source.UnusedColumns()) {
-            err << "phonebook-cli: " << contactsPath << ": column " << column + 1 << " "
+            err << "phonebook-cli: " << name << ": column " << column + 1 << " "
                 << Quoted(table->Header(column)) << ": not used\n";
         }
     }
-    ReportLeftOut(contactsPath, source.LeftOut(), err);
+    ReportLeftOut(name, source.LeftOut(), err);
     const std::vector<ContactRow> rows =
         ProposeEntries(source.Contacts(), ListedEntriesOf(store), ReadingGuess::Shared());
     std::vector<bool> checked;
@@ -166,29 +175,28 @@ int RunContactImport(const std::vector<std::string>& arguments, std::ostream& ou
         const ContactRow& row = rows[r];
         withWarnings += row.warnings.empty() ? 0 : 1;
         for (const ContactWarning& warning : row.warnings) {
-            err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard) << ": " << WarningText(row, warning)
-                << "\n";
+            err << "phonebook-cli: " << name << ": " << Where(row, vcard) << ": " << WarningText(row, warning) << "\n";
         }
         if (noRoom.count(static_cast<int>(r)) > 0) {
-            err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard)
+            err << "phonebook-cli: " << name << ": " << Where(row, vcard)
                 << ": not added: the phonebook is full (1000 entries)\n";
         }
     }
     for (const auto& [r, number] : result.numbersNotAdded) {
         const ContactRow& row = rows[static_cast<std::size_t>(r)];
-        err << "phonebook-cli: " << contactsPath << ": " << Where(row, vcard) << ": number " << Quoted(number)
+        err << "phonebook-cli: " << name << ": " << Where(row, vcard) << ": number " << Quoted(number)
             << " dropped: entry " << MemoryNumberText(row.listedAs.memoryNumber)
             << " has no place left for it (the contacts before filled it)\n";
     }
     if (source.ContactsNotRead() > 0) {
-        err << "phonebook-cli: " << contactsPath << ": " << source.ContactsNotRead() << " contacts after the first "
+        err << "phonebook-cli: " << name << ": " << source.ContactsNotRead() << " contacts after the first "
             << kMaxContacts << " were not read\n";
     }
     if (!SavePhonebookFile(outPath, store, err)) {
         return kCliFailed;
     }
     const std::size_t passedOver =
-        rows.size() - result.numbers.size() - result.numberRows.size() + source.ContactsNotRead();
+        passedOverBefore + rows.size() - result.numbers.size() - result.numberRows.size() + source.ContactsNotRead();
     out << result.numbers.size() << " added, ";
     if (!result.numberRows.empty()) {
         out << result.numberRows.size() << " adding numbers to " << result.amended.size()

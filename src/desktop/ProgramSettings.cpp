@@ -10,6 +10,8 @@ constexpr char kBackupBeforeUpload[] = "transfer/backupBeforeUpload";
 constexpr char kPrintRange[] = "print/range";
 constexpr char kPrintOrder[] = "print/order";
 constexpr char kPrintLayout[] = "print/layout";
+constexpr char kAddressBookServer[] = "addressBook/server";
+constexpr char kAddressBookUser[] = "addressBook/user";
 
 // Named here rather than through the application's names, so every part of the program and every test reads
 // the same file.
@@ -27,6 +29,22 @@ bool BackupBeforeUpload() {
 
 void SetBackupBeforeUpload(bool on) {
     Settings().setValue(QLatin1String(kBackupBeforeUpload), on);
+}
+
+QString AddressBookServer() {
+    return Settings().value(QLatin1String(kAddressBookServer)).toString();
+}
+
+void SetAddressBookServer(const QString& server) {
+    Settings().setValue(QLatin1String(kAddressBookServer), server);
+}
+
+QString AddressBookUser() {
+    return Settings().value(QLatin1String(kAddressBookUser)).toString();
+}
+
+void SetAddressBookUser(const QString& user) {
+    Settings().setValue(QLatin1String(kAddressBookUser), user);
 }
 
 } // namespace ProgramSettings

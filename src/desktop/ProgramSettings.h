@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The program's settings, kept between runs with QSettings in the user's configuration folder
 // ($XDG_CONFIG_HOME/brisolet-phonebook/phonebook.conf, ~/.config/... without it). Tests keep them in a folder of
 // their own (QSettings::setPath). User-interface thread only.
@@ -20,5 +22,12 @@ struct PrintChoices {
 };
 PrintChoices LastPrintChoices();
 void SetLastPrintChoices(const PrintChoices& choices);
+
+// The address book server and the user name last connected to (never the password: that is only in the
+// desktop's keyring).
+QString AddressBookServer();
+void SetAddressBookServer(const QString& server);
+QString AddressBookUser();
+void SetAddressBookUser(const QString& user);
 
 } // namespace ProgramSettings

@@ -18,7 +18,8 @@ constexpr Item kMenuTexts[] = {
     {Cmd::FileSave, "上書き保存\tCtrl+S(&S)"},
     {Cmd::FileSaveAs, "名前を付けて保存(&A)..."},
     {Cmd::CsvImport, "CSV ファイルのインポート(&I)..."},
-    {Cmd::ContactImport, "連絡先のインポート(&M)..."},
+    {Cmd::ContactImport, "ファイルから(&F)..."},
+    {Cmd::ContactImportServer, "アドレス帳サーバーから(&S)..."},
     {Cmd::ContactExport, "エクスポート(&E)..."},
     {Cmd::Print, "印刷(&P)...\tCtrl+P"},
     {Cmd::PrintPreview, "印刷プレビュー(&V)..."},
@@ -113,11 +114,18 @@ QList<CommandTable::Popup> CommandTable::NoDocumentMenu() {
     };
 }
 
+std::optional<CommandTable::Popup> CommandTable::Submenu(int id) {
+    if (id == Cmd::ContactImportMenu) {
+        return Popup{"連絡先のインポート(&M)", {Cmd::ContactImport, Cmd::ContactImportServer}};
+    }
+    return std::nullopt;
+}
+
 QList<CommandTable::Popup> CommandTable::DocumentMenu() {
     return {
         {"ファイル(&F)",
          {Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::CsvImport,
-          Cmd::ContactImport, Cmd::ContactExport, 0, Cmd::Print, Cmd::PrintPreview, 0, Cmd::AppExit}},
+          Cmd::ContactImportMenu, Cmd::ContactExport, 0, Cmd::Print, Cmd::PrintPreview, 0, Cmd::AppExit}},
         {"編集(&E)", {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, 0, Cmd::EditFind}},
         {"表示(&V)", {Cmd::ViewToolbar, Cmd::ViewStatusBar, 0, Cmd::KanaOrder, Cmd::NumberOrder}},
         {"データ(&D)",

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The menu texts and accelerators of the commands, by command number: the menu without a phonebook, the one
 // while a phonebook is active and the view's context menu all take their item texts from here.
 class CommandTable {
@@ -20,4 +22,6 @@ public:
     };
     static QList<Popup> NoDocumentMenu(); // MenuId::NoDocument
     static QList<Popup> DocumentMenu();   // MenuId::Document
+    // The popup that an item of a popup opens instead of running a command (連絡先のインポート), by its number.
+    static std::optional<Popup> Submenu(int id);
 };

@@ -204,6 +204,63 @@ constexpr Entry kStrings[] = {
     {Ids::FillReadingBadChars, "読みに使えない文字 %1 があるためチェックできません"},
     {Ids::FillReadingTooLong, "読みが 16 バイトを超えているためチェックできません"},
     {Ids::FillReadingEmpty, "読みが空のためチェックできません"},
+    // The import from an address book server.
+    {Ids::AddressBookCaption, "アドレス帳サーバーから取り込む"},
+    {Ids::AddressBookIntro, "iCloud、Nextcloud などのアドレス帳サーバー (CardDAV) の連絡先を読み込み、確認してから"
+                            "電話帳に追加します。サーバーの連絡先は変更しません。"},
+    {Ids::AddressBookICloudHint, "iCloud では Apple ID のパスワードは使えません。Apple ID のサイト "
+                                 "(appleid.apple.com) の「サインインとセキュリティ」→「App 用パスワード」で作った"
+                                 "パスワードを入力してください。ユーザー名は Apple ID (メールアドレス) です。"},
+    {Ids::AddressBookNextcloudHint, "SERVER を Nextcloud のアドレスに書き換えてください。パスワードには、Nextcloud "
+                                    "の 設定 → セキュリティ で作ったアプリパスワードを使えます。"},
+    {Ids::AddressBookOtherHint, "サーバーのアドレス (https://...) を入力してください。アドレス帳の URL をそのまま"
+                                "入力することもできます。"},
+    {Ids::AddressBookGoogleText, "Google コンタクトは、パスワードでの接続 (CardDAV) に対応していません (OAuth "
+                                 "のみ)。\r\n\r\nGoogle コンタクト (contacts.google.com) で エクスポート → vCard "
+                                 "を選んでファイルに書き出し、ファイル → 連絡先のインポート → ファイルから で取り込んで"
+                                 "ください。"},
+    {Ids::AddressBookKeyringMissing, "パスワードを保存できません: デスクトップのキーリング (GNOME キーリング、KWallet "
+                                     "など) が使えません。(%1)"},
+    {Ids::AddressBookConnecting, "接続しています..."},
+    {Ids::AddressBookFound, "アドレス帳が %1 件見つかりました。取り込むアドレス帳を選んでください。"},
+    {Ids::AddressBookListing, "連絡先の一覧を読み込んでいます..."},
+    {Ids::AddressBookFetching, "連絡先を読み込んでいます: %1 / %2 件"},
+    {Ids::AddressBookProgressCaption, "アドレス帳の読み込み中..."},
+    {Ids::AddressBookUnauthorizedText, "ユーザー名またはパスワードが違います。\r\n\r\niCloud では App 用パスワード、"
+                                       "Nextcloud ではアプリパスワードを使ってください。"},
+    {Ids::AddressBookWithheldText, "サーバーが別のサーバー (%1) に転送しました。パスワードは、入力したサーバー以外には"
+                                   "送りません。\r\n\r\n転送先のアドレスをサーバーの欄に入力して、接続し直して"
+                                   "ください。"},
+    {Ids::AddressBookForbiddenText, "このアドレス帳を読む権限がありません。"},
+    {Ids::AddressBookNotFoundText, "このアドレスにはアドレス帳がありません。\r\n\r\nサーバーのアドレスをご確認"
+                                   "ください。"},
+    {Ids::AddressBookConnectionText, "サーバーに接続できません。\r\n\r\nサーバーのアドレスとネットワークの接続を"
+                                     "ご確認ください。"},
+    {Ids::AddressBookTimeoutText, "サーバーが 30 秒以内に応答しませんでした。\r\n\r\nしばらくしてから、もう一度"
+                                  "お試しください。"},
+    {Ids::AddressBookTlsText, "サーバーの証明書を確認できないため、接続を中止しました。\r\n\r\n証明書: %1\r\n"
+                              "理由: %2"},
+    {Ids::AddressBookMalformedText, "サーバーの応答が正しくありません。CardDAV のアドレス帳サーバーではないか、応答が"
+                                    "壊れています。"},
+    {Ids::AddressBookTooLargeText, "アドレス帳が大きすぎます (サーバーの応答が 64 MiB を超えました)。"},
+    {Ids::AddressBookInsecureText, "暗号化されない接続 (http://) は、このコンピューターのサーバーにしか使えません。"
+                                   "\r\n\r\nhttps:// で始まるアドレスを入力してください。"},
+    {Ids::AddressBookBadUrlText, "サーバーのアドレスが正しくありません。\r\n\r\nhttps:// で始まるアドレスを入力して"
+                                 "ください。"},
+    {Ids::AddressBookPasswordInUrlText, "アドレスにパスワードを含めないでください。パスワードはパスワードの欄に入力"
+                                        "してください。"},
+    {Ids::AddressBookRedirectsText, "サーバーの転送が多すぎます (5 回を超えました)。"},
+    {Ids::AddressBookServerErrorText, "サーバーがエラーを返しました (HTTP %1)。"},
+    {Ids::AddressBookPassedOverText, "サーバーの連絡先のうち %1 件に問題がありました。\r\n\r\n詳細をご確認ください。"
+                                     "ほかの連絡先は取り込めます。"},
+    {Ids::AddressBookCardTooLarge, "4 MiB を超えるため読み飛ばし (%1 MiB)"},
+    {Ids::AddressBookCardGone, "サーバーから取得できないため読み飛ばし (HTTP %1)"},
+    {Ids::AddressBookCardMissing, "サーバーの応答になかったため読み飛ばし"},
+    {Ids::AddressBookCardNotVCard, "vCard ではないため読み飛ばし"},
+    {Ids::AddressBookCardBadBytes, "読めないバイト %1 個を削除"},
+    {Ids::AddressBookEmptyText, "このアドレス帳には連絡先がありません。"},
+    {Ids::AddressBookKeyringFailedText, "パスワードをキーリングに保存できませんでした。"},
+    {Ids::AddressBookCardPlace, "%1 件目"},
     // Paste.
     {Ids::PasteLimitCaption, "データの登録"},
     {Ids::PasteLimitText, "データの登録件数が1000件になりました。\r\n\r\nコピーを終了します。"},
@@ -399,6 +456,8 @@ constexpr Entry kStrings[] = {
     {Cmd::CsvImport, "CSV ファイルをリストへインポート\nインポート"},
     {Cmd::ContactImport, "スマートフォン、メールソフト、表計算ソフトの連絡先 (vCard、見出し行のある CSV) を電話帳に"
                          "取り込みます\n連絡先のインポート"},
+    {Cmd::ContactImportServer, "iCloud、Nextcloud などのアドレス帳サーバー (CardDAV) の連絡先を電話帳に取り込みます\n"
+                               "アドレス帳サーバーから取り込む"},
     {Cmd::ContactExport, "選択したデータ (選択がなければすべて) を vCard または CSV ファイルに書き出します\n"
                          "エクスポート"},
     {Cmd::Print, "電話帳を一覧または早見表として印刷します (PDF ファイルにも出力できます)\n印刷"},

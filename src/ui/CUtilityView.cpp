@@ -12,6 +12,7 @@
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
 #include "ui/SortHeader.h"
+#include "ui/ViewAddressBookCommands.h"
 #include "ui/ViewBackupCommands.h"
 #include "ui/ViewClipboardCommands.h"
 #include "ui/ViewContactCommands.h"
@@ -89,7 +90,8 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
       transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
       backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)),
       duplicates_(std::make_unique<ViewDuplicateCommands>(*this)),
-      print_(std::make_unique<ViewPrintCommands>(*this)) {
+      print_(std::make_unique<ViewPrintCommands>(*this),
+      addressBook_(std::make_unique<ViewAddressBookCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
     kanaList_->setObjectName(QStringLiteral("kanaList"));
@@ -304,7 +306,8 @@ bool CUtilityView::OnCommand(int commandId) {
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
                find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId) ||
                contacts_->OnCommand(commandId) || duplicates_->OnCommand(commandId) ||
-               print_->OnCommand(commandId);
+               print_->OnCommand(commandId) ||
+               addressBook_->OnCommand(commandId);
     }
 }
 
@@ -371,6 +374,7 @@ bool CUtilityView::CommandState(int commandId, const CommandContext& context, bo
     case Cmd::DataAdd:
     case Cmd::RestoreBackup:
     case Cmd::ContactImport:
+    case Cmd::ContactImportServer:
         return true;
     default:
         return find_->CommandState(commandId, enabled);

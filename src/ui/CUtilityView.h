@@ -16,6 +16,7 @@ class PhonebookList;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class ViewAddressBookCommands;
 class ViewBackupCommands;
 class ViewClipboardCommands;
 class ViewContactCommands;
@@ -117,6 +118,7 @@ public:
     ViewContactCommands& ContactCommands() { return *contacts_; }
     ViewDuplicateCommands& DuplicateCommands() { return *duplicates_; }
     ViewPrintCommands& PrintCommands() { return *print_; }
+    ViewAddressBookCommands& AddressBookCommands() { return *addressBook_; }
     FindBar* GetFindBar() const { return findBar_; }
 
 signals:
@@ -168,4 +170,5 @@ private:
     std::unique_ptr<ViewContactCommands> contacts_;
     std::unique_ptr<ViewDuplicateCommands> duplicates_;
     std::unique_ptr<ViewPrintCommands> print_;
+    std::unique_ptr<ViewAddressBookCommands> addressBook_;
 };

@@ -41,13 +41,17 @@ QString RowName(const ContactRow& row) {
     return row.entry.name.empty() ? QString::fromUtf8("(名前なし)") : ShiftJisText::ToQString(row.entry.name);
 }
 
-// One line of the end message's details: where the contact is, its name, and what there is to say.
-QString DetailLine(const ContactRow& row, const QString& what) {
-    return QString::fromUtf8("%1 行目 %2: %3\n").arg(row.line).arg(RowName(row), what);
+// One line of the end message's details: where the contact is (its line in a file, its place in an address
+// book), its name, and what there is to say.
+QString DetailLine(const ContactRow& row, const QString& what, bool cards) {
+    const QString where = cards ? StringTable::Text(Ids::AddressBookCardPlace).arg(row.index)
+                                : QString::fromUtf8("%1 行目").arg(row.line);
+    return QStringLiteral("%1 %2: %3\n").arg(where, RowName(row), what);
 }
 
 // The details of the import's end: each contact not added and why, then the warnings of those added.
-QString EndDetails(const ContactImportModel& model, const ContactAddResult& result, std::size_t notRead) {
+QString EndDetails(const ContactImportModel& model, const ContactAddResult& result, std::size_t notRead,
+                   const ContactOrigin& origin) {
     const std::vector<ContactRow>& rows = model.Rows();
     const std::set<int> noRoom(result.notAdded.begin(), result.notAdded.end());
     std::set<int> added(result.addedRows.begin(), result.addedRows.end());
@@ -69,7 +73,7 @@ QString EndDetails(const ContactImportModel& model, const ContactAddResult& resu
                 texts.prepend(ContactWarningsText(row.warnings));
             }
             if (!texts.isEmpty() && ++listed <= kMaxListedRows) {
-                warnings += DetailLine(row, texts.join(QStringLiteral(" / ")));
+                warnings += DetailLine(row, texts.join(QStringLiteral(" / ")), origin.cards);
             }
             continue;
         }
@@ -85,11 +89,12 @@ QString EndDetails(const ContactImportModel& model, const ContactAddResult& resu
             why = StringTable::Text(Ids::ContactUncheckedReason) +
                   (why.isEmpty() ? QString() : QStringLiteral(" / ") + why);
         }
-        notAdded += DetailLine(row, why);
+        notAdded += DetailLine(row, why, origin.cards);
     }
     QString text;
-    if (count > 0) {
-        text += StringTable::Text(Ids::ContactNotAddedDetail).arg(count) + QLatin1Char('\n') + notAdded;
+    if (count + origin.passedOver > 0) {
+        text += StringTable::Text(Ids::ContactNotAddedDetail).arg(count + origin.passedOver) + QLatin1Char('\n') +
+                origin.passedOverDetail + notAdded;
     }
     if (notRead > 0) {
         text += StringTable::Text(Ids::ContactNotReadDetail).arg(notRead) + QLatin1Char('\n');
@@ -178,8 +183,15 @@ void ViewContactCommands::ImportFile(const QString& path) {
         MessageService::Ok(Ids::ContactImportCaption, Ids::ContactNoneText, MessageService::Icon::Warning, &view_);
         return;
     }
-    CContactImportDialog dialog(source, QFileInfo(path).fileName(), ListedEntriesOf(store), store.UsedNumbers(),
-                                &view_);
+    ContactOrigin origin;
+    origin.name = QFileInfo(path).fileName();
+    ImportContacts(source, origin);
+}
+
+void ViewContactCommands::ImportContacts(ContactSource& source, const ContactOrigin& origin) {
+    CUtilityDoc& document = *view_.GetDocument();
+    CDbPhoneCtrl& store = document.Store();
+    CContactImportDialog dialog(source, origin.name, ListedEntriesOf(store), store.UsedNumbers(), &view_);
     if (dialog.DoModal() != QDialog::Accepted) {
         return;
     }
@@ -210,10 +222,11 @@ void ViewContactCommands::ImportFile(const QString& path) {
     end.textId = result.amended.empty() ? Ids::ContactDoneText : Ids::ContactDoneWithNumbersText;
     end.icon = MessageService::Icon::None;
     const std::size_t notAdded =
-        model.Rows().size() - result.numbers.size() - result.numberRows.size() + source.ContactsNotRead();
+        model.Rows().size() - result.numbers.size() - result.numberRows.size() + source.ContactsNotRead() +
+        origin.passedOver;
     end.args = {QString::number(result.numbers.size()), QString::number(notAdded),
                 QString::number(result.amended.size())};
-    end.detail = EndDetails(model, result, source.ContactsNotRead());
+    end.detail = EndDetails(model, result, source.ContactsNotRead(), origin);
     MessageService::Show(end, &view_);
 }
 

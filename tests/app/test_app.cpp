@@ -335,18 +335,28 @@ TEST_F(AppTest, MenusSwitchWithTheActivePhonebook) {
     EXPECT_TRUE(Frame()->Action(Cmd::FileSave)->isEnabled());
     EXPECT_TRUE(Frame()->Action(Cmd::NumberOrder)->isChecked());
 
-    // The phonebook's file menu carries the imports and the export after Save As, then printing.
+    // The phonebook's file menu carries the imports and the export after Save As, then printing; 連絡先のインポート
+    // offers a file or an address book server.
     QStringList fileItems;
+    QStringList contactItems;
     for (QAction* item : Frame()->menuBar()->actions().first()->menu()->actions()) {
         fileItems << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        if (item->menu()) {
+            for (QAction* sub : item->menu()->actions()) {
+                contactItems << sub->text();
+            }
+        }
     }
     EXPECT_EQ(fileItems.join(QLatin1Char('|')),
               QString::fromUtf8("新規電話帳作成\tCtrl+N(&N)|開く...\tCtrl+O(&O)|閉じる(&C)|上書き保存\tCtrl+S(&S)|"
-                                "名前を付けて保存(&A)...|CSV ファイルのインポート(&I)...|連絡先のインポート(&M)...|"
+                                "名前を付けて保存(&A)...|CSV ファイルのインポート(&I)...|連絡先のインポート(&M)|"
                                 "エクスポート(&E)...|-|印刷(&P)...\tCtrl+P|印刷プレビュー(&V)...|-|"
                                 "アプリケーションの終了(&X)"));
+    EXPECT_EQ(contactItems.join(QLatin1Char('|')),
+              QString::fromUtf8("ファイルから(&F)...|アドレス帳サーバーから(&S)..."));
     EXPECT_TRUE(Frame()->Action(Cmd::CsvImport)->isEnabled());
     EXPECT_TRUE(Frame()->Action(Cmd::ContactImport)->isEnabled());
+    EXPECT_TRUE(Frame()->Action(Cmd::ContactImportServer)->isEnabled());
     EXPECT_FALSE(Frame()->Action(Cmd::ContactExport)->isEnabled()) << "nothing to export in an empty phonebook";
     EXPECT_FALSE(Frame()->Action(Cmd::Print)->isEnabled()) << "nothing to print in an empty phonebook";
 }

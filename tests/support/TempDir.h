@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-// A fresh directory under the system's temporary directory, removed with everything in it at the end.
+// A fresh directory under the system's temporary directory (or another), removed with everything in it at the end.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pbtest-XXXXXX").string();
+    explicit TempDir(const std::filesystem::path& under = std::filesystem::temp_directory_path()) {
+        std::string pattern = (under / "pbtest-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::abort();
         }

@@ -1,0 +1,106 @@
+#include "net/DavUrl.h"
+
+#include <QHostAddress>
+
+namespace {
+
+bool HostIsOrUnder(const QString& host, const char* domain) {
+    const QString d = QLatin1String(domain);
+    return host == d || host.endsWith(QLatin1Char('.') + d);
+}
+
+// The host without its first label, when two labels or more remain.
+QString Parent(const QString& host) {
+    const qsizetype dot = host.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        return {};
+    }
+    const QString parent = host.mid(dot + 1);
+    return parent.contains(QLatin1Char('.')) ? parent : QString();
+}
+
+bool HttpScheme(const QUrl& url) {
+    return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+}
+
+} // namespace
+
+namespace DavUrl {
+
+QUrl FromUserText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    const QString full = trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("https://") + trimmed;
+    return QUrl(full, QUrl::StrictMode);
+}
+
+DavFailure::Kind CheckStart(const QUrl& url) {
+    if (!url.isValid() || !HttpScheme(url) || url.host().isEmpty()) {
+        return DavFailure::Kind::BadUrl;
+    }
+    if (!url.password().isEmpty()) {
+        return DavFailure::Kind::PasswordInUrl;
+    }
+    if (IsGoogle(url)) {
+        return DavFailure::Kind::OAuthOnly;
+    }
+    if (url.scheme() == QLatin1String("http") && !IsLoopback(url.host())) {
+        return DavFailure::Kind::InsecureUrl;
+    }
+    return DavFailure::Kind::None;
+}
+
+DavFailure::Kind CheckStep(const QUrl& from, const QUrl& to) {
+    if (!to.isValid() || !HttpScheme(to) || to.host().isEmpty()) {
+        return DavFailure::Kind::BadUrl;
+    }
+    if (to.scheme() == QLatin1String("http") && (from.scheme() == QLatin1String("https") || !IsLoopback(to.host()))) {
+        return DavFailure::Kind::InsecureUrl;
+    }
+    return DavFailure::Kind::None;
+}
+
+bool IsLoopback(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool IsBare(const QUrl& url) {
+    const QString path = url.path();
+    return (path.isEmpty() || path == QLatin1String("/")) && !url.hasQuery();
+}
+
+QString Origin(const QUrl& url) {
+    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    return url.scheme() + QLatin1String("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+bool SameSite(const QUrl& a, const QUrl& b) {
+    if (a.scheme() != QLatin1String("https") || b.scheme() != QLatin1String("https")) {
+        return false;
+    }
+    const QString hostA = a.host().toLower();
+    const QString hostB = b.host().toLower();
+    if (hostA == hostB) {
+        return true;
+    }
+    const QString parent = Parent(hostA);
+    return !parent.isEmpty() && parent == Parent(hostB);
+}
+
+bool IsGoogle(const QUrl& url) {
+    const QString host = url.host().toLower();
+    return HostIsOrUnder(host, "google.com") || HostIsOrUnder(host, "googleapis.com") ||
+           HostIsOrUnder(host, "googleusercontent.com");
+}
+
+QString Shown(const QUrl& url) {
+    return url.toString(QUrl::RemoveUserInfo);
+}
+
+} // namespace DavUrl
