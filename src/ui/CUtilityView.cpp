@@ -90,7 +90,7 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
       transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
       backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)),
       duplicates_(std::make_unique<ViewDuplicateCommands>(*this)),
-      print_(std::make_unique<ViewPrintCommands>(*this),
+      print_(std::make_unique<ViewPrintCommands>(*this)),
       addressBook_(std::make_unique<ViewAddressBookCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));

@@ -2,6 +2,7 @@
 // new phonebook, and a backup compared with a phonebook; against the simulated terminal on a pseudo-terminal.
 #include "FrameTest.h"
 
+#include "support/ImageOf.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestClocks.h"
@@ -290,7 +291,7 @@ TEST_F(PreviewTest, WithFivePhonebooksOpenTheDownloadOnlyOffersToReplace) {
 
 // バックアップから復元 → 比較: the chosen backup against the active phonebook, in the same list.
 TEST_F(PreviewTest, RestoreComparesTheChosenBackupWithThePhonebook) {
-    ASSERT_TRUE(PhonebookBackups().Keep(kTerminal, PhonebookBackups::Kind::Download, 1709618828).Ok());
+    ASSERT_TRUE(PhonebookBackups().Keep(ImageOf(kTerminal), PhonebookBackups::Kind::Download, 1709618828).Ok());
     Add({Entry(1, "Aoki", "\xB1", "0311111111"), Entry(2, "Baba", "\xCA", "0322222222")});
     bool compared = false;
     DialogService::QueueHandler([](QDialog& dialog) {
