@@ -54,15 +54,19 @@ constexpr int kToolBar[] = {Cmd::FileNew,
                             Cmd::About};
 
 // Every command that has a menu item, a button or an accelerator.
-constexpr int kCommands[] = {
-    Cmd::FileNew,       Cmd::FileOpen,      Cmd::FileClose,        Cmd::FileSave,      Cmd::FileSaveAs,
-    Cmd::CsvImport,     Cmd::AppExit,       Cmd::EditCut,          Cmd::EditCopy,      Cmd::EditPaste,
-    Cmd::EditUndo,      Cmd::ViewToolbar,   Cmd::ViewStatusBar,    Cmd::KanaOrder,     Cmd::NumberOrder,
-    Cmd::DataAdd,       Cmd::DataEdit,      Cmd::DataDelete,       Cmd::DataDeleteAll, Cmd::Download,
-    Cmd::Upload,        Cmd::WindowCascade, Cmd::WindowTile,       Cmd::WindowArrange, Cmd::NextPane,
-    Cmd::PrevPane,      Cmd::About,         Cmd::HelpFinder,       Cmd::Help,          Cmd::ManualNoDocument,
-    Cmd::Manual,        Cmd::EditRedo,      Cmd::DataFillReadings, Cmd::RestoreBackup, Cmd::ContactImport,
-    Cmd::ContactExport, Cmd::Print,         Cmd::PrintPreview, Cmd::DataFindDuplicates};
+constexpr int kCommands[] = {Cmd::FileNew,       Cmd::FileOpen,      Cmd::FileClose,
+                             Cmd::FileSave,      Cmd::FileSaveAs,    Cmd::CsvImport,
+                             Cmd::AppExit,       Cmd::EditCut,       Cmd::EditCopy,
+                             Cmd::EditPaste,     Cmd::EditUndo,      Cmd::ViewToolbar,
+                             Cmd::ViewStatusBar, Cmd::KanaOrder,     Cmd::NumberOrder,
+                             Cmd::DataAdd,       Cmd::DataEdit,      Cmd::DataDelete,
+                             Cmd::DataDeleteAll, Cmd::Download,      Cmd::Upload,
+                             Cmd::WindowCascade, Cmd::WindowTile,    Cmd::WindowArrange,
+                             Cmd::NextPane,      Cmd::PrevPane,      Cmd::About,
+                             Cmd::HelpFinder,    Cmd::Help,          Cmd::ManualNoDocument,
+                             Cmd::Manual,        Cmd::EditRedo,      Cmd::DataFillReadings,
+                             Cmd::RestoreBackup, Cmd::ContactImport, Cmd::ContactExport,
+                             Cmd::Print,         Cmd::PrintPreview,  Cmd::DataFindDuplicates};
 
 // The undo or redo item names the step it would take back or do again: "元に戻す: 削除".
 QString UndoItemText(int commandId, const UndoStack::Step* step) {

@@ -70,29 +70,30 @@ void PrintUsage(std::ostream& stream) {
         std::string head = std::string(command.name) + " " + command.arguments;
         stream << "  " << head << std::string(head.size() < 28 ? 28 - head.size() : 1, ' ') << command.summary << "\n";
     }
-    stream << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated; one in\n"
-              "UTF-8 or UTF-16 is read as Shift-JIS, naming each character Shift-JIS cannot hold.\n"
-              "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
-              "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
-              "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
-              "import https://SERVER/... reads an address book of a CardDAV server (iCloud: https://contacts.icloud.com,\n"
-              "Nextcloud: https://SERVER/remote.php/dav), never writing to it; --list prints the address books found.\n"
-              "The password comes from PHONEBOOK_CARDDAV_PASSWORD or is asked on the terminal, never from the\n"
-              "command line; plain http:// only to this computer.\n"
-              "print lays the pages out as the program prints them (A4, number or reading order, under a heading\n"
-              "for each kana row) and needs no display.\n"
-              "download and upload keep the terminal's phonebook as a backup (the 50 kept last), its image\n"
-              "beside it, in $XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
-              "upload tells what changes (as diff does) before it sends; --dry-run stops there, sending nothing.\n"
-              "diff compares the entries as the terminal sees them (memory numbers and order do not count): a\n"
-              "line \"- NAME\", \"~ NAME: FIELD OLD -> NEW\" or \"+ NAME\" for each difference, then the counts; it\n"
-              "exits 0 when the two are the same, 1 when they differ, 2 on trouble.\n"
-              "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled at once and the\n"
-              "port closed, a restart of the terminal is let finish, a wait for an input file ends, and no output\n"
-              "file is written.\n"
-              "Exit status: 0 done; 1 refused, failed or stopped by a signal, and duplicates with groups found;\n"
-              "2 wrong command or arguments.\n"
-              "The manual page phonebook-cli(1) tells more.\n";
+    stream
+        << "\nA phonebook file whose name ends in .csv is comma-separated; any other is TAB-separated; one in\n"
+           "UTF-8 or UTF-16 is read as Shift-JIS, naming each character Shift-JIS cannot hold.\n"
+           "import reads vCard 2.1/3.0/4.0 or a CSV/TAB file with a header row (UTF-8 or Shift-JIS) and names\n"
+           "each warning on standard error as \"card N: ...\" or \"line N: ...\"; export writes OUT.vcf as\n"
+           "vCard, OUT.csv as UTF-8 CSV with the header row for spreadsheets.\n"
+           "import https://SERVER/... reads an address book of a CardDAV server (iCloud: https://contacts.icloud.com,\n"
+           "Nextcloud: https://SERVER/remote.php/dav), never writing to it; --list prints the address books found.\n"
+           "The password comes from PHONEBOOK_CARDDAV_PASSWORD or is asked on the terminal, never from the\n"
+           "command line; plain http:// only to this computer.\n"
+           "print lays the pages out as the program prints them (A4, number or reading order, under a heading\n"
+           "for each kana row) and needs no display.\n"
+           "download and upload keep the terminal's phonebook as a backup (the 50 kept last), its image\n"
+           "beside it, in $XDG_DATA_HOME/brisolet-phonebook/backups (~/.local/share/brisolet-phonebook/backups).\n"
+           "upload tells what changes (as diff does) before it sends; --dry-run stops there, sending nothing.\n"
+           "diff compares the entries as the terminal sees them (memory numbers and order do not count): a\n"
+           "line \"- NAME\", \"~ NAME: FIELD OLD -> NEW\" or \"+ NAME\" for each difference, then the counts; it\n"
+           "exits 0 when the two are the same, 1 when they differ, 2 on trouble.\n"
+           "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled at once and the\n"
+           "port closed, a restart of the terminal is let finish, a wait for an input file ends, and no output\n"
+           "file is written.\n"
+           "Exit status: 0 done; 1 refused, failed or stopped by a signal, and duplicates with groups found;\n"
+           "2 wrong command or arguments.\n"
+           "The manual page phonebook-cli(1) tells more.\n";
 }
 
 int CommandUsage(const CliCommand& command, std::ostream& err) {

@@ -153,8 +153,8 @@ int AddContactsAndSave(const ContactSource& source, const std::string& name, std
     const bool vcard = source.GetFormat() == ContactSource::Format::VCard;
     if (const ContactTable* table = source.Table()) {
         for (std::size_t column : source.UnusedColumns()) {
-            err << "phonebook-cli: " << name << ": column " << column + 1 << " "
-                << Quoted(table->Header(column)) << ": not used\n";
+            err << "phonebook-cli: " << name << ": column " << column + 1 << " " << Quoted(table->Header(column))
+                << ": not used\n";
         }
     }
     ReportLeftOut(name, source.LeftOut(), err);

@@ -36,8 +36,8 @@ inline constexpr int ContactExport = 32822; // エクスポート: vCard 3.0, vC
 inline constexpr int DataFillReadings = 32807;    // 読みの自動入力: readings guessed from the names
 inline constexpr int DataFindDuplicates = 32840;  // 重複の検索: one person's entries found and merged
 inline constexpr int DataMergeDuplicates = 32841; // the undo step of the merges (no menu item)
-inline constexpr int Print = 32865;         // 印刷: the options, then the system's print dialog
-inline constexpr int PrintPreview = 32866;  // 印刷プレビュー: the options, then the preview window
+inline constexpr int Print = 32865;               // 印刷: the options, then the system's print dialog
+inline constexpr int PrintPreview = 32866;        // 印刷プレビュー: the options, then the preview window
 inline constexpr int ContactImportServer = 32870; // 連絡先のインポート → アドレス帳サーバーから: CardDAV
 inline constexpr int ContactImportMenu = 32871; // the 連絡先のインポート submenu: ファイルから, アドレス帳サーバーから
 // Transfer

@@ -89,8 +89,7 @@ CUtilityView::CUtilityView(CUtilityDoc* document, QWidget* parent)
       edit_(std::make_unique<ViewEditCommands>(*this)), clipboard_(std::make_unique<ViewClipboardCommands>(*this)),
       transfer_(std::make_unique<ViewTransferCommands>(*this)), reading_(std::make_unique<ViewReadingCommands>(*this)),
       backup_(std::make_unique<ViewBackupCommands>(*this)), contacts_(std::make_unique<ViewContactCommands>(*this)),
-      duplicates_(std::make_unique<ViewDuplicateCommands>(*this)),
-      print_(std::make_unique<ViewPrintCommands>(*this)),
+      duplicates_(std::make_unique<ViewDuplicateCommands>(*this)), print_(std::make_unique<ViewPrintCommands>(*this)),
       addressBook_(std::make_unique<ViewAddressBookCommands>(*this)) {
     setObjectName(QStringLiteral("phonebookView"));
     tabBar_->setObjectName(QStringLiteral("tabControl"));
@@ -305,8 +304,7 @@ bool CUtilityView::OnCommand(int commandId) {
     default:
         return edit_->OnCommand(commandId) || clipboard_->OnCommand(commandId) || transfer_->OnCommand(commandId) ||
                find_->OnCommand(commandId) || reading_->OnCommand(commandId) || backup_->OnCommand(commandId) ||
-               contacts_->OnCommand(commandId) || duplicates_->OnCommand(commandId) ||
-               print_->OnCommand(commandId) ||
+               contacts_->OnCommand(commandId) || duplicates_->OnCommand(commandId) || print_->OnCommand(commandId) ||
                addressBook_->OnCommand(commandId);
     }
 }

@@ -221,9 +221,8 @@ void ViewContactCommands::ImportContacts(ContactSource& source, const ContactOri
     end.captionId = Ids::ContactImportCaption;
     end.textId = result.amended.empty() ? Ids::ContactDoneText : Ids::ContactDoneWithNumbersText;
     end.icon = MessageService::Icon::None;
-    const std::size_t notAdded =
-        model.Rows().size() - result.numbers.size() - result.numberRows.size() + source.ContactsNotRead() +
-        origin.passedOver;
+    const std::size_t notAdded = model.Rows().size() - result.numbers.size() - result.numberRows.size() +
+                                 source.ContactsNotRead() + origin.passedOver;
     end.args = {QString::number(result.numbers.size()), QString::number(notAdded),
                 QString::number(result.amended.size())};
     end.detail = EndDetails(model, result, source.ContactsNotRead(), origin);
