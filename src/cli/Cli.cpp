@@ -52,6 +52,8 @@ const CliCommand kCommands[] = {
     {"print", "BOOK OUT.pdf [--order number|reading] [--layout list|quick]",
      "print the phonebook BOOK into the PDF file OUT: a list of every field, or a quick-reference sheet", 2, 6,
      RunPrintCommand},
+    {"diff", "OLD NEW", "list what changes on the terminal when the phonebook NEW replaces OLD", 2, 2, RunDiffCommand,
+     true},
     {"download", "[--port PATH] [--all-records] OUT",
      "save the terminal's phonebook as the phonebook file OUT and as a backup", 1, 4, RunDownloadCommand},
     {"upload", "[--port PATH] [--no-backup] [--dry-run] IN",

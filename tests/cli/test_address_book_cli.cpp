@@ -88,11 +88,12 @@ TEST_F(AddressBookCli, ListsTheAddressBooksAndImportsTheOneNamed) {
     ASSERT_EQ(import.status, 0) << import.err;
     EXPECT_EQ(import.out, "2 added, 0 passed over, 1 with warnings; 2 entries\n");
     // The warnings of the file import, by card.
-    EXPECT_NE(import.err.find("/alice/personal/: card 2: number \"+1 415 555 0100\" dropped: another country's number"),
+    EXPECT_NE(import.err.find("/alice/personal/: card 2: number \"+1 415 555 0100\" of another country written as "
+                              "dialled from Japan: 01014155550100"),
               std::string::npos)
         << import.err;
     EXPECT_EQ(ReadFileBytes(out.toStdString()),
-              ShiftJis("0001,佐藤 花子,ｻﾄｳ ﾊﾅｺ,09011112222,,,1\r\n0002,Emma Brown,Emma Brown,,,,1\r\n"));
+              ShiftJis("0001,佐藤 花子,ｻﾄｳ ﾊﾅｺ,09011112222,,,1\r\n0002,Emma Brown,Emma Brown,01014155550100,,,1\r\n"));
     EXPECT_EQ(import.err.find("secret"), std::string::npos);
 }
 

@@ -767,9 +767,11 @@ TEST_F(TransferTest, AFrameOrAnAnswerThatComesTwiceFailsTheTransfer) {
     copied.lateCopy = 20;
     Start(copied, {Entry(1, "\xB1", "A"), Entry(2, "\xB2", "B")});
     document->Store().AddEntry(Entry(9, "\xB6", "mine"));
+    MessageService::QueueAnswer(Answer::No); // 置き換える
     QueueProgress();
     view->OnCommand(Cmd::Download);
-    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadFailedCaption, Ids::ProtocolFaultDownloadText}}));
+    EXPECT_EQ(Messages(), (Ids2{{Ids::DownloadConfirmCaption, Ids::DownloadReplaceText},
+                                {Ids::DownloadFailedCaption, Ids::ProtocolFaultDownloadText}}));
     EXPECT_EQ(LastMessage().icon, Icon::Error);
     EXPECT_EQ(Entries(*document), (std::vector<PhoneEntry>{Entry(9, "\xB6", "mine")}));
     EXPECT_TRUE(Kept().empty());
