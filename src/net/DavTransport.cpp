@@ -13,6 +13,11 @@ bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// Errors of the connection or of a proxy, as against those Qt derives from an HTTP status.
+bool IsTransportError(QNetworkReply::NetworkError error) {
+    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
 DavFailure::Kind KindOfNetworkError(QNetworkReply::NetworkError error) {
     switch (error) {
     case QNetworkReply::SslHandshakeFailedError:
@@ -133,7 +138,9 @@ void DavTransport::OnFinished() {
     }
     reply_ = nullptr;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid() || reply->error() == QNetworkReply::SslHandshakeFailedError) {
+    // A status came, but the connection may still have failed after it (closed half-way through the body):
+    // what did come is no answer.
+    if (!statusAttribute.isValid() || IsTransportError(reply->error())) {
         const DavFailure::Kind kind = KindOfNetworkError(reply->error());
         DavFailure failure;
         failure.kind = kind;
