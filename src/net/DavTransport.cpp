@@ -18,6 +18,13 @@ bool IsTransportError(QNetworkReply::NetworkError error) {
     return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
+// Fewer bytes came than the server announced. A body Qt decompressed is measured against no announced length.
+bool CutShort(const QNetworkReply& reply, qint64 received) {
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return length.isValid() && (encoding.isEmpty() || encoding == "identity") && received < length.toLongLong();
+}
+
 DavFailure::Kind KindOfNetworkError(QNetworkReply::NetworkError error) {
     switch (error) {
     case QNetworkReply::SslHandshakeFailedError:
@@ -172,6 +179,13 @@ void DavTransport::OnFinished() {
             return;
         }
         Start(target);
+        return;
+    }
+    // Qt does not always report a connection that closed before the body's end: the announced length tells.
+    if (CutShort(*reply, answer_.size())) {
+        Fail(DavFailure::Kind::Connection, QString::fromUtf8("応答が途中で切れました (%1 / %2 バイト)")
+                                               .arg(answer_.size())
+                                               .arg(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()));
         return;
     }
     DavAnswer answer;
