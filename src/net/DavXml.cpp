@@ -177,7 +177,7 @@ DavMultistatus ReadMultistatus(const QByteArray& xmlBytes) {
             continue;
         }
         if (root || !Is(xml, kDav, QLatin1StringView("multistatus"))) {
-            xml.raiseError(QString::fromUtf8("DAV:multistatus ではない要素 %1 があります").arg(xml.name()));
+            xml.raiseError(QString::fromUtf8("最上位の要素 %1 が DAV:multistatus ではありません").arg(xml.name()));
             break;
         }
         root = true;

@@ -60,9 +60,11 @@ TEST(DavXml, RefusesWhatIsNotAMultistatus) {
         const char* lead;
     } cases[] = {
         {"empty", "", "XML の誤り (行 1"},
-        {"HTML", "<html><body>Login</body></html>", "DAV:multistatus ではない要素 html があります (行 1"},
-        {"another root in DAV:", R"(<propfind xmlns="DAV:"/>)", "DAV:multistatus ではない要素 propfind"},
-        {"multistatus outside DAV:", R"(<multistatus xmlns="urn:other"/>)", "DAV:multistatus ではない要素"},
+        {"HTML", "<html><body>Login</body></html>", "最上位の要素 html が DAV:multistatus ではありません (行 1"},
+        {"another root in DAV:", R"(<propfind xmlns="DAV:"/>)",
+         "最上位の要素 propfind が DAV:multistatus ではありません"},
+        {"multistatus outside DAV:", R"(<multistatus xmlns="urn:other"/>)",
+         "最上位の要素 multistatus が DAV:multistatus ではありません"},
         {"cut short", R"(<multistatus xmlns="DAV:"><response><href>/a</href>)", "XML の誤り (行 1"},
         {"not well-formed", R"(<multistatus xmlns="DAV:"><response></multistatus>)", "XML の誤り (行 1"},
         {"an entity a DTD declares (the billion laughs)",
