@@ -99,8 +99,7 @@ TEST(DavUrl, OriginsAndWhoGetsThePassword) {
         {"https://contacts.icloud.com/", "http://p42-contacts.icloud.com/", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DavUrl::SharesPassword(QUrl(QString::fromUtf8(c.named)), QUrl(QString::fromUtf8(c.other))),
-                  c.shared)
+        EXPECT_EQ(DavUrl::SharesPassword(QUrl(QString::fromUtf8(c.named)), QUrl(QString::fromUtf8(c.other))), c.shared)
             << c.named << " -> " << c.other;
     }
 }
