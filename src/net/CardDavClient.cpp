@@ -130,9 +130,9 @@ bool CardDavClient::Resolve(const QUrl& base, const QString& href, QUrl& url) {
     if (step != DavFailure::Kind::None) {
         return Fail(step, base, DavUrl::Shown(url));
     }
-    // The server's own answers may name another host of its site (iCloud keeps each user's address books on
-    // a host of their own); the password goes there only over https.
-    if (transport_.Trusted(base) && DavUrl::SameSite(base, url)) {
+    // The server's own answers may name another host (iCloud keeps each user's address books on a host of their
+    // own): the password goes there only where the server the user named may share it.
+    if (transport_.Trusted(base) && DavUrl::SharesPassword(server_, url)) {
         transport_.Trust(url);
     }
     return true;

@@ -13,6 +13,18 @@ bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// Errors of the connection or of a proxy, as against those Qt derives from an HTTP status.
+bool IsTransportError(QNetworkReply::NetworkError error) {
+    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+// Fewer bytes came than the server announced. A body Qt decompressed is measured against no announced length.
+bool CutShort(const QNetworkReply& reply, qint64 received) {
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return length.isValid() && (encoding.isEmpty() || encoding == "identity") && received < length.toLongLong();
+}
+
 DavFailure::Kind KindOfNetworkError(QNetworkReply::NetworkError error) {
     switch (error) {
     case QNetworkReply::SslHandshakeFailedError:
@@ -133,7 +145,9 @@ void DavTransport::OnFinished() {
     }
     reply_ = nullptr;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid() || reply->error() == QNetworkReply::SslHandshakeFailedError) {
+    // A status came, but the connection may still have failed after it (closed half-way through the body):
+    // what did come is no answer.
+    if (!statusAttribute.isValid() || IsTransportError(reply->error())) {
         const DavFailure::Kind kind = KindOfNetworkError(reply->error());
         DavFailure failure;
         failure.kind = kind;
@@ -165,6 +179,13 @@ void DavTransport::OnFinished() {
             return;
         }
         Start(target);
+        return;
+    }
+    // Qt does not always report a connection that closed before the body's end: the announced length tells.
+    if (CutShort(*reply, answer_.size())) {
+        Fail(DavFailure::Kind::Connection, QString::fromUtf8("応答が途中で切れました (%1 / %2 バイト)")
+                                               .arg(answer_.size())
+                                               .arg(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()));
         return;
     }
     DavAnswer answer;

@@ -9,16 +9,6 @@ bool HostIsOrUnder(const QString& host, const char* domain) {
     return host == d || host.endsWith(QLatin1Char('.') + d);
 }
 
-// The host without its first label, when two labels or more remain.
-QString Parent(const QString& host) {
-    const qsizetype dot = host.indexOf(QLatin1Char('.'));
-    if (dot < 0) {
-        return {};
-    }
-    const QString parent = host.mid(dot + 1);
-    return parent.contains(QLatin1Char('.')) ? parent : QString();
-}
-
 bool HttpScheme(const QUrl& url) {
     return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
 }
@@ -80,17 +70,14 @@ QString Origin(const QUrl& url) {
     return url.scheme() + QLatin1String("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
 }
 
-bool SameSite(const QUrl& a, const QUrl& b) {
-    if (a.scheme() != QLatin1String("https") || b.scheme() != QLatin1String("https")) {
-        return false;
-    }
-    const QString hostA = a.host().toLower();
-    const QString hostB = b.host().toLower();
-    if (hostA == hostB) {
+bool SharesPassword(const QUrl& named, const QUrl& other) {
+    if (Origin(named) == Origin(other)) {
         return true;
     }
-    const QString parent = Parent(hostA);
-    return !parent.isEmpty() && parent == Parent(hostB);
+    const auto iCloud = [](const QUrl& url) {
+        return url.scheme() == QLatin1String("https") && HostIsOrUnder(url.host().toLower(), "icloud.com");
+    };
+    return iCloud(named) && iCloud(other);
 }
 
 bool IsGoogle(const QUrl& url) {

@@ -6,8 +6,8 @@
 #include <QUrl>
 
 // Where a conversation with an address book server may go: plain http:// only to this computer, never from
-// https:// down to http://, the user's password only to the origin the user named (and, for the addresses the
-// server's own answers name, to hosts of the same site over https). No state; any thread.
+// https:// down to http://, the user's password only to the origin the user named (and, on iCloud, to its other
+// hosts that the server's own answers name). No state; any thread.
 namespace DavUrl {
 
 // The server's address as the user typed it: without a scheme it is https://.
@@ -29,9 +29,10 @@ bool IsBare(const QUrl& url);
 // Scheme, host and port (the default port written out): what the password is bound to.
 QString Origin(const QUrl& url);
 
-// Two https:// URLs of one site: the same host, or hosts that differ only in their first label and share a
-// parent of two labels or more (contacts.icloud.com and p42-contacts.icloud.com).
-bool SameSite(const QUrl& a, const QUrl& b);
+// Whether the password given for the server the user named may go to another URL, one that the server's own
+// answers name: only to the same origin, except on iCloud, which keeps each user's address books on a host of
+// their own (contacts.icloud.com names p42-contacts.icloud.com): there to any https:// host under icloud.com.
+bool SharesPassword(const QUrl& named, const QUrl& other);
 
 // Google's hosts, whose CardDAV takes OAuth only.
 bool IsGoogle(const QUrl& url);

@@ -169,7 +169,7 @@ DavMultistatus ReadMultistatus(const QByteArray& xmlBytes) {
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) {
-            result.error = QStringLiteral("a DTD or an entity in the answer (line %1)").arg(xml.lineNumber());
+            result.error = QString::fromUtf8("応答に DTD または実体があります (行 %1)").arg(xml.lineNumber());
             result.resources.clear();
             return result;
         }
@@ -177,7 +177,7 @@ DavMultistatus ReadMultistatus(const QByteArray& xmlBytes) {
             continue;
         }
         if (root || !Is(xml, kDav, QLatin1StringView("multistatus"))) {
-            xml.raiseError(QStringLiteral("not a DAV:multistatus"));
+            xml.raiseError(QString::fromUtf8("最上位の要素 %1 が DAV:multistatus ではありません").arg(xml.name()));
             break;
         }
         root = true;
@@ -190,13 +190,14 @@ DavMultistatus ReadMultistatus(const QByteArray& xmlBytes) {
         });
     }
     if (!xml.hasError() && !root) {
-        xml.raiseError(QStringLiteral("no DAV:multistatus"));
+        xml.raiseError(QString::fromUtf8("応答に DAV:multistatus がありません"));
     }
     if (xml.hasError()) {
-        result.error = QStringLiteral("%1 (line %2, column %3)")
-                           .arg(xml.errorString())
-                           .arg(xml.lineNumber())
-                           .arg(xml.columnNumber());
+        // Where it is, after what this reader found wrong, or before the XML reader's own (English) words.
+        const QString where = QString::fromUtf8("行 %1、列 %2").arg(xml.lineNumber()).arg(xml.columnNumber());
+        result.error = xml.error() == QXmlStreamReader::CustomError
+                           ? QStringLiteral("%1 (%2)").arg(xml.errorString(), where)
+                           : QString::fromUtf8("XML の誤り (%1): %2").arg(where, xml.errorString());
         result.resources.clear();
     }
     return result;

@@ -220,7 +220,7 @@ constexpr Entry kStrings[] = {
                                  "を選んでファイルに書き出し、ファイル → 連絡先のインポート → ファイルから で取り込んで"
                                  "ください。"},
     {Ids::AddressBookKeyringMissing, "パスワードを保存できません: デスクトップのキーリング (GNOME キーリング、KWallet "
-                                     "など) が使えません。(%1)"},
+                                     "など) が使えません。"},
     {Ids::AddressBookConnecting, "接続しています..."},
     {Ids::AddressBookFound, "アドレス帳が %1 件見つかりました。取り込むアドレス帳を選んでください。"},
     {Ids::AddressBookListing, "連絡先の一覧を読み込んでいます..."},

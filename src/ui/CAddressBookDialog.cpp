@@ -142,8 +142,10 @@ CAddressBookDialog::CAddressBookDialog(QWidget* parent)
         hint_->setText(ForLabel(StringTable::Text(kPresets[preset].hintId)));
     });
     for (QLineEdit* field : {server_, user_}) {
+        connect(field, &QLineEdit::textEdited, this, &CAddressBookDialog::ForgetKeptPassword);
         connect(field, &QLineEdit::editingFinished, this, &CAddressBookDialog::ReadKeptPassword);
     }
+    connect(password_, &QLineEdit::textEdited, this, [this] { passwordFromKeyring_ = false; });
 
     const QString server = ProgramSettings::AddressBookServer();
     const Preset preset = PresetOf(server);
@@ -177,10 +179,14 @@ void CAddressBookDialog::SelectPreset(Preset preset) {
 void CAddressBookDialog::OnPresetChosen(int index) {
     const PresetInfo& preset = kPresets[index];
     hint_->setText(ForLabel(StringTable::Text(preset.hintId)));
+    const QString server = server_->text();
     if (*preset.url) {
         server_->setText(QString::fromUtf8(preset.url));
     } else if (PresetOf(server_->text()) != Other) {
         server_->clear();
+    }
+    if (server_->text() != server) {
+        ForgetKeptPassword();
     }
     ForgetAddressBooks();
     // Nextcloud's address is the user's own server: its placeholder is selected, so typing replaces it.
@@ -292,15 +298,21 @@ QString CAddressBookDialog::KeyringKey() const {
 }
 
 void CAddressBookDialog::ReadKeptPassword() {
-    if (user_->text().trimmed().isEmpty()) {
-        return;
-    }
+    // Without a user name no password is kept, but a key that is never written still shows whether there is a
+    // keyring.
+    const bool probe = user_->text().trimmed().isEmpty();
+    const QString key = probe ? QStringLiteral("keyring-check") : KeyringKey();
     PasswordKeyring::Instance().Read(
-        KeyringKey(), this, [this](PasswordKeyring::Status status, const QString& password, const QString& error) {
+        key, this, [this, key, probe](PasswordKeyring::Status status, const QString& password, const QString& error) {
             switch (status) {
             case PasswordKeyring::Status::Ok:
+                // Only for the server and user still in the fields.
+                if (probe || key != KeyringKey()) {
+                    break;
+                }
                 if (password_->text().isEmpty()) {
                     password_->setText(password);
+                    passwordFromKeyring_ = true;
                 }
                 save_->setChecked(true);
                 break;
@@ -310,11 +322,19 @@ void CAddressBookDialog::ReadKeptPassword() {
             case PasswordKeyring::Status::Failed:
                 save_->setChecked(false);
                 save_->setEnabled(false);
-                keyringNote_->setText(StringTable::Text(Ids::AddressBookKeyringMissing).arg(error));
+                keyringNote_->setText(StringTable::Text(Ids::AddressBookKeyringMissing));
+                keyringNote_->setToolTip(error); // the keyring's own words, in English
                 keyringNote_->show();
                 break;
             }
         });
+}
+
+void CAddressBookDialog::ForgetKeptPassword() {
+    if (passwordFromKeyring_) {
+        password_->clear();
+        passwordFromKeyring_ = false;
+    }
 }
 
 void CAddressBookDialog::KeepPassword() {

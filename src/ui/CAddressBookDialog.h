@@ -51,8 +51,11 @@ private:
     void OnDiscovered();
     void ForgetAddressBooks();
     void UpdateButtons();
-    // The password kept for the server and user, and whether there is a keyring at all.
+    // The password kept for the server and user, and whether there is a keyring at all (asked even without a
+    // user name).
     void ReadKeptPassword();
+    // A password the keyring filled in belongs to its server and user: it goes when either is edited.
+    void ForgetKeptPassword();
     // After a connection with it succeeded: the password into the keyring, or out of it when the box is clear.
     void KeepPassword();
     QString KeyringKey() const;
@@ -70,4 +73,5 @@ private:
     QPushButton* import_;
     std::unique_ptr<CardDavClient> client_;
     std::vector<AddressBook> found_;
+    bool passwordFromKeyring_ = false; // the password field holds what the keyring gave, untouched
 };

@@ -371,6 +371,39 @@ TEST(FakeServer, AnAnswerWithoutEndStopsAtTheLimit) {
     }
 }
 
+TEST(FakeServer, AnAnswerCutShortIsAConnectionFailure) {
+    // The server announces the whole length, sends half of it and closes the connection: nothing of it is taken,
+    // neither the listing, nor a batch of cards, nor a card asked for by itself.
+    const std::string card = Card(1);
+    const struct {
+        const char* cut;
+        bool batchRefused; // the REPORT fails whole, so the card comes by GET
+    } cases[] = {{"PROPFIND", false}, {"REPORT", false}, {"GET", true}};
+    for (const auto& c : cases) {
+        FakeDavServer server([&](const FakeRequest& request) {
+            FakeResponse response;
+            if (request.method == "PROPFIND") {
+                response.body = Listing({"1.vcf"});
+            } else if (request.method == "REPORT") {
+                response.status = c.batchRefused ? 500 : 207;
+                response.body = c.batchRefused ? QByteArray() : Multiget({{"1.vcf", card}});
+            } else {
+                response.status = 200;
+                response.body = QByteArray::fromStdString(card);
+            }
+            if (request.method == c.cut) {
+                response.announced = response.body.size();
+                response.body.chop(response.body.size() / 2);
+            }
+            return response;
+        });
+        CardDavClient client(LoginOf(server.Url()));
+        RunToEnd(client, [&] { client.Fetch({server.Url(QStringLiteral("/book/")), {}}); });
+        EXPECT_EQ(client.Failure().kind, Kind::Connection) << c.cut;
+        EXPECT_TRUE(client.TakeCards().empty()) << c.cut;
+    }
+}
+
 TEST(FakeServer, ARedirectToAnotherHostGetsNoPassword) {
     FakeDavServer other([](const FakeRequest&) {
         FakeResponse response;

@@ -63,28 +63,44 @@ TEST(DavUrl, NeverStepsDownFromHttpsNorToPlainHttpElsewhere) {
     }
 }
 
-TEST(DavUrl, OriginsAndSites) {
+TEST(DavUrl, OriginsAndWhoGetsThePassword) {
     EXPECT_EQ(DavUrl::Origin(QUrl(QStringLiteral("https://Contacts.iCloud.com/123/"))),
               QStringLiteral("https://contacts.icloud.com:443"));
     EXPECT_EQ(DavUrl::Origin(QUrl(QStringLiteral("http://127.0.0.1:5232/a"))), QStringLiteral("http://127.0.0.1:5232"));
     EXPECT_NE(DavUrl::Origin(QUrl(QStringLiteral("http://127.0.0.1:5232/"))),
               DavUrl::Origin(QUrl(QStringLiteral("http://localhost:5232/"))));
 
+    // The password goes where the user sent it, and on iCloud to its other hosts that the server names.
     const struct {
-        const char* a;
-        const char* b;
-        bool same;
+        const char* named;
+        const char* other;
+        bool shared;
     } cases[] = {
         {"https://contacts.icloud.com/", "https://p42-contacts.icloud.com:443/1/carddavhome/", true},
-        {"https://dav.example.co.jp/", "https://dav2.example.co.jp/", true},
+        {"https://contacts.iCloud.com/", "https://P42-contacts.icloud.com/", true},
+        {"https://p42-contacts.icloud.com/", "https://contacts.icloud.com/", true},
         {"https://cloud.example.com/", "https://cloud.example.com/other/", true},
+        {"https://Cloud.Example.com/", "https://cloud.example.com:443/other/", true},
+        {"http://127.0.0.1:5232/", "http://127.0.0.1:5232/alice/", true},
+        {"http://127.0.0.1:5232/", "http://127.0.0.1:5233/alice/", false},
+        {"http://127.0.0.1:5232/", "http://localhost:5232/alice/", false},
+        {"https://cloud.example.com/", "https://cloud.example.com:8443/", false},
+        {"https://cloud.example.com/", "http://cloud.example.com/", false},
+        {"https://dav.example.co.jp/", "https://evil.example.co.jp/", false},
+        {"https://example.co.jp/", "https://evil.co.jp/", false},
+        {"https://alice.github.io/", "https://mallory.github.io/", false},
         {"https://cloud.example.com/", "https://evil.example.org/", false},
         {"https://example.com/", "https://evil.com/", false},
+        {"https://contacts.icloud.com/", "https://contacts.icloud.com.evil.com/", false},
+        {"https://contacts.icloud.com/", "https://evilicloud.com/", false},
+        {"https://contacts.icloud.evil.com/", "https://p42-contacts.icloud.com/", false},
+        {"https://dav.example.com/", "https://p42-contacts.icloud.com/", false},
         {"http://contacts.icloud.com/", "http://p42-contacts.icloud.com/", false},
+        {"https://contacts.icloud.com/", "http://p42-contacts.icloud.com/", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DavUrl::SameSite(QUrl(QString::fromUtf8(c.a)), QUrl(QString::fromUtf8(c.b))), c.same)
-            << c.a << " ~ " << c.b;
+        EXPECT_EQ(DavUrl::SharesPassword(QUrl(QString::fromUtf8(c.named)), QUrl(QString::fromUtf8(c.other))), c.shared)
+            << c.named << " -> " << c.other;
     }
 }
 

@@ -53,30 +53,39 @@ END:VCARD
 }
 
 TEST(DavXml, RefusesWhatIsNotAMultistatus) {
+    // What was wrong is said in Japanese (the XML reader's own words may follow) with where it was.
     const struct {
         const char* what;
         const char* xml;
+        const char* lead;
     } cases[] = {
-        {"empty", ""},
-        {"HTML", "<html><body>Login</body></html>"},
-        {"another root in DAV:", R"(<propfind xmlns="DAV:"/>)"},
-        {"multistatus outside DAV:", R"(<multistatus xmlns="urn:other"/>)"},
-        {"cut short", R"(<multistatus xmlns="DAV:"><response><href>/a</href>)"},
-        {"not well-formed", R"(<multistatus xmlns="DAV:"><response></multistatus>)"},
+        {"empty", "", "XML の誤り (行 1"},
+        {"HTML", "<html><body>Login</body></html>", "最上位の要素 html が DAV:multistatus ではありません (行 1"},
+        {"another root in DAV:", R"(<propfind xmlns="DAV:"/>)",
+         "最上位の要素 propfind が DAV:multistatus ではありません"},
+        {"multistatus outside DAV:", R"(<multistatus xmlns="urn:other"/>)",
+         "最上位の要素 multistatus が DAV:multistatus ではありません"},
+        {"cut short", R"(<multistatus xmlns="DAV:"><response><href>/a</href>)", "XML の誤り (行 1"},
+        {"not well-formed", R"(<multistatus xmlns="DAV:"><response></multistatus>)", "XML の誤り (行 1"},
         {"an entity a DTD declares (the billion laughs)",
          R"(<?xml version="1.0"?><!DOCTYPE m [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>)"
-         R"(<multistatus xmlns="DAV:"><response><href>&b;</href></response></multistatus>)"},
-        {"an external entity", R"(<?xml version="1.0"?><!DOCTYPE m [<!ENTITY x SYSTEM "file:///etc/passwd">]>)"
-                               R"(<multistatus xmlns="DAV:"><response><href>&x;</href></response></multistatus>)"},
-        {"an undeclared entity", R"(<multistatus xmlns="DAV:"><response><href>&x;</href></response></multistatus>)"},
+         R"(<multistatus xmlns="DAV:"><response><href>&b;</href></response></multistatus>)",
+         "応答に DTD または実体があります (行 1)"},
+        {"an external entity",
+         R"(<?xml version="1.0"?><!DOCTYPE m [<!ENTITY x SYSTEM "file:///etc/passwd">]>)"
+         R"(<multistatus xmlns="DAV:"><response><href>&x;</href></response></multistatus>)",
+         "応答に DTD または実体があります"},
+        {"an undeclared entity", R"(<multistatus xmlns="DAV:"><response><href>&x;</href></response></multistatus>)",
+         "XML の誤り (行 1"},
         {"an element inside address-data",
          R"(<multistatus xmlns="DAV:" xmlns:c="urn:ietf:params:xml:ns:carddav"><response><href>/a</href>)"
-         R"(<propstat><prop><c:address-data><b/></c:address-data></prop></propstat></response></multistatus>)"},
-        {"two roots", R"(<multistatus xmlns="DAV:"/><multistatus xmlns="DAV:"/>)"},
+         R"(<propstat><prop><c:address-data><b/></c:address-data></prop></propstat></response></multistatus>)",
+         "XML の誤り (行 1"},
+        {"two roots", R"(<multistatus xmlns="DAV:"/><multistatus xmlns="DAV:"/>)", "XML の誤り (行 1"},
     };
     for (const auto& c : cases) {
         const DavMultistatus read = ReadMultistatus(QByteArray(c.xml));
-        EXPECT_FALSE(read.error.isEmpty()) << c.what;
+        EXPECT_TRUE(read.error.startsWith(QString::fromUtf8(c.lead))) << c.what << ": " << read.error.toStdString();
         EXPECT_TRUE(read.resources.empty()) << c.what;
     }
 }

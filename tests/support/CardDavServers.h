@@ -279,6 +279,7 @@ struct FakeResponse {
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     bool silent = false;     // never answers (and keeps the connection open)
     qint64 endlessBytes = 0; // answers with this many bytes of a body that never ends well
+    qint64 announced = -1;   // the Content-Length sent when not the body's own: a longer one cuts the body short
 };
 
 // An HTTP/1.1 server of a few lines on 127.0.0.1 that answers every request with what the handler says, one
@@ -358,8 +359,9 @@ private:
             more();
             return;
         }
+        const qint64 announced = response.announced >= 0 ? response.announced : response.body.size();
         socket->write(head + "Content-Type: application/xml; charset=utf-8\r\nContent-Length: " +
-                      QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body);
+                      QByteArray::number(announced) + "\r\n\r\n" + response.body);
         socket->disconnectFromHost();
     }
 

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <map>
@@ -349,6 +350,17 @@ TEST_F(AddressBookCommandsTest, GoogleIsToldToExportAVCard) {
 TEST_F(AddressBookCommandsTest, PresetsAndAKeyringThatIsNotThere) {
     keyring.available = false;
     DialogService::QueueHandler([&](QDialog& dialog) {
+        // Asked as the dialog opens, before any user name: the box cannot be ticked and the note says why, in
+        // Japanese (the keyring's own words only in its tooltip).
+        QCheckBox* save = Find<QCheckBox>(dialog, "savePassword");
+        SpinUntil([&] { return !save->isEnabled(); }, 2000);
+        EXPECT_FALSE(save->isEnabled()) << "no keyring: the box cannot be ticked";
+        EXPECT_FALSE(save->isChecked());
+        QLabel* note = Find<QLabel>(dialog, "keyringNote");
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_EQ(note->text(), StringTable::Text(Ids::AddressBookKeyringMissing));
+        EXPECT_TRUE(note->toolTip().contains(QStringLiteral("no Secret Service"))) << note->toolTip().toStdString();
+
         auto& book = static_cast<CAddressBookDialog&>(dialog);
         QLineEdit* server = Find<QLineEdit>(dialog, "serverUrl");
         EXPECT_EQ(server->text(), QStringLiteral("https://contacts.icloud.com")) << "iCloud first";
@@ -364,16 +376,42 @@ TEST_F(AddressBookCommandsTest, PresetsAndAKeyringThatIsNotThere) {
 
         Find<QLineEdit>(dialog, "userName")->setText(QStringLiteral("alice"));
         emit Find<QLineEdit>(dialog, "userName")->editingFinished();
-        QCheckBox* save = Find<QCheckBox>(dialog, "savePassword");
-        SpinUntil([&] { return !save->isEnabled(); }, 2000);
-        EXPECT_FALSE(save->isEnabled()) << "no keyring: the box cannot be ticked";
-        EXPECT_FALSE(save->isChecked());
-        QLabel* note = Find<QLabel>(dialog, "keyringNote");
+        SpinUntil([] { return false; }, 20); // the keyring's answer for alice
+        EXPECT_FALSE(save->isEnabled());
         EXPECT_FALSE(note->isHidden());
-        EXPECT_TRUE(note->text().contains(QStringLiteral("no Secret Service"))) << note->text().toStdString();
         dialog.reject();
     });
     view->OnCommand(Cmd::ContactImportServer);
+}
+
+TEST_F(AddressBookCommandsTest, AKeptPasswordGoesWhenTheServerOrTheUserChanges) {
+    const QString url = QStringLiteral("https://dav.example.com/");
+    ProgramSettings::SetAddressBookServer(url);
+    ProgramSettings::SetAddressBookUser(QStringLiteral("alice"));
+    keyring.passwords[PasswordKeyring::KeyOf(url, QStringLiteral("alice"))] = QStringLiteral("secret");
+    // Which field is edited, and whether the password in the field came from the keyring or was typed.
+    const struct {
+        const char* field;
+        bool typed;
+    } cases[] = {{"userName", false}, {"serverUrl", false}, {"serverUrl", true}, {"userName", true}};
+    for (const auto& c : cases) {
+        DialogService::QueueHandler([&](QDialog& dialog) {
+            QLineEdit* password = Find<QLineEdit>(dialog, "password");
+            SpinUntil([&] { return !password->text().isEmpty(); }, 2000);
+            ASSERT_EQ(password->text(), QStringLiteral("secret"));
+            if (c.typed) {
+                password->clear();
+                QTest::keyClicks(password, QStringLiteral("typed"));
+            }
+            QTest::keyClicks(Find<QLineEdit>(dialog, c.field), QStringLiteral("x"));
+            emit Find<QLineEdit>(dialog, c.field)->editingFinished();
+            SpinUntil([] { return false; }, 20); // the keyring's answer for the new server or user
+            EXPECT_EQ(password->text(), c.typed ? QStringLiteral("typed") : QString())
+                << c.field << (c.typed ? ", typed" : ", from the keyring");
+            dialog.reject();
+        });
+        view->OnCommand(Cmd::ContactImportServer);
+    }
 }
 
 TEST(AddressBookMessages, EachFailureHasAMessageOfItsOwn) {
