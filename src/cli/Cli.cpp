@@ -37,7 +37,7 @@ const CliCommand kCommands[] = {
      RunFillReadings},
     {"duplicates", "BOOK",
      "print the entries of BOOK that are the same person or share a number, a block a group; exit 1 with any", 1, 1,
-     RunDuplicates},
+     RunDuplicates, true},
     {"dedupe", "BOOK OUT", "save BOOK as OUT with the entries of one person merged as the duplicates dialog proposes",
      2, 2, RunDedupe},
     {"import",
@@ -89,12 +89,12 @@ void PrintUsage(std::ostream& stream) {
            "upload tells what changes (as diff does) before it sends; --dry-run stops there, sending nothing.\n"
            "diff compares the entries as the terminal sees them (memory numbers and order do not count): a\n"
            "line \"- NAME\", \"~ NAME: FIELD OLD -> NEW\" or \"+ NAME\" for each difference, then the counts; it\n"
-           "exits 0 when the two are the same, 1 when they differ, 2 on trouble.\n"
+           "exits 0 when the two are the same, 1 when they differ, 2 on trouble; duplicates exits 0 without\n"
+           "groups, 1 with groups, 2 on trouble.\n"
            "Ctrl+C, SIGTERM, SIGHUP or SIGPIPE stop a command cleanly: a transfer is cancelled at once and the\n"
            "port closed, a restart of the terminal is let finish, a wait for an input file ends, and no output\n"
            "file is written.\n"
-           "Exit status: 0 done; 1 refused, failed or stopped by a signal, and duplicates with groups found;\n"
-           "2 wrong command or arguments.\n"
+           "Exit status: 0 done; 1 refused, failed or stopped by a signal; 2 wrong command or arguments.\n"
            "The manual page phonebook-cli(1) tells more.\n";
 }
 

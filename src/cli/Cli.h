@@ -14,8 +14,8 @@
 inline constexpr int kCliOk = 0;
 inline constexpr int kCliFailed = 1; // refused input, or a file that could not be read or written
 inline constexpr int kCliUsage = 2;  // wrong command or arguments
-// diff only: the phonebooks differ. diff exits as diff(1) does: 0 the same, 1 different, 2 trouble (a file
-// that cannot be read, wrong arguments, a stop).
+// diff: the phonebooks differ; duplicates: there are groups. These two exit as diff(1) does: 0 the same (no
+// group), 1 different (groups), 2 trouble (a file that cannot be read, wrong arguments, a stop).
 inline constexpr int kCliDifferent = 3;
 
 // One subcommand: a row of the table in Cli.cpp.

@@ -16,9 +16,6 @@ namespace {
 
 using Codec = platform::ShiftJisCodec;
 
-// Groups were found: the status diff gives for files that differ.
-constexpr int kGroupsFound = 1;
-
 const char* KindText(DuplicateKind kind) {
     switch (kind) {
     case DuplicateKind::SameName:
@@ -80,7 +77,7 @@ int RunDuplicates(const std::vector<std::string>& arguments, std::ostream& out, 
             out << '\n';
         }
     }
-    return found.groups.empty() ? kCliOk : kGroupsFound;
+    return found.groups.empty() ? kCliOk : kCliDifferent; // exits as diff: 1 with groups, 2 on trouble
 }
 
 int RunDedupe(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

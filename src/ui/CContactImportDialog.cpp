@@ -142,8 +142,9 @@ CContactImportDialog::CContactImportDialog(ContactSource& source, const QString&
     layout->addWidget(buttons);
     connect(model_, &ContactImportModel::checksChanged, this, &CContactImportDialog::ShowTotals);
 
-    intro_->setText(
-        StringTable::Text(Ids::ContactImportIntro).arg(fileName, FormatText(source_)).arg(source_.Contacts().size()));
+    // One arg for the three: a % in the file's name stays as it is.
+    intro_->setText(StringTable::Text(Ids::ContactImportIntro)
+                        .arg(fileName, FormatText(source_), QString::number(source_.Contacts().size())));
     ProposeRows();
     ShowLeftOut();
     // The number column holds a memory number once its row is checked.
@@ -230,7 +231,9 @@ void CContactImportDialog::ShowLeftOut() {
                 cells += table->CellEmpty(row, column) ? 0 : 1;
             }
             const QString name = QString::fromStdString(table->Header(column));
-            columns.append(StringTable::Text(Ids::ContactUnusedColumn).arg(column + 1).arg(name).arg(cells));
+            // One arg for the three: a % in the header (割引%1) stays as it is.
+            columns.append(StringTable::Text(Ids::ContactUnusedColumn)
+                               .arg(QString::number(column + 1), name, QString::number(cells)));
         }
         if (!columns.isEmpty()) {
             text = StringTable::Text(Ids::ContactUnusedColumns).arg(columns.join(QString::fromUtf8("、")));

@@ -25,9 +25,10 @@ void ReadingFill::Start(const QString& name, const QString& reading) {
     Reset();
     segments_.clear();
     if (!name.isEmpty()) {
-        segments_.push_back({name, std::nullopt, true});
+        segments_.push_back({name, std::nullopt, true, true});
     }
     prefix_ = reading;
+    prefixOfName_ = !name.isEmpty() && !reading.isEmpty();
     lastPut_ = reading;
     userReading_ = false;
 }
@@ -74,10 +75,11 @@ void ReadingFill::Explain(const QString& committed, const QString& reading) {
             continue;
         }
         const QString rest = segment->text.chopped(committed.size());
+        const bool opened = segment->opened;
         auto at = segments_.erase(std::next(segment).base());
         at = segments_.insert(at, {committed, reading, true});
         if (!rest.isEmpty()) {
-            segments_.insert(at, {rest, std::nullopt, true});
+            segments_.insert(at, {rest, std::nullopt, true, opened});
         }
         return;
     }
@@ -110,10 +112,19 @@ std::optional<QString> ReadingFill::NameChanged(const QString& name, const QStri
         while (tail > head && tailLength + segments_[tail - 1].text.size() <= sameEnd) {
             tailLength += segments_[--tail].text.size();
         }
+        // The text between holds some of the name the dialog opened with when a replaced segment of it reaches
+        // into the unchanged start or end.
+        bool opened = false;
+        qsizetype start = headLength;
+        for (std::size_t i = head; i < tail; ++i) {
+            const qsizetype end = start + segments_[i].text.size();
+            opened = opened || (segments_[i].opened && (start < same || end > old.size() - sameEnd));
+            start = end;
+        }
         std::vector<Segment> kept(segments_.begin(), segments_.begin() + static_cast<std::ptrdiff_t>(head));
         const QString between = name.mid(headLength, name.size() - headLength - tailLength);
         if (!between.isEmpty()) {
-            kept.push_back({between, std::nullopt, true});
+            kept.push_back({between, std::nullopt, true, opened});
         }
         kept.insert(kept.end(), segments_.begin() + static_cast<std::ptrdiff_t>(tail), segments_.end());
         segments_ = std::move(kept);
@@ -132,6 +143,7 @@ void ReadingFill::Guessed(const QString& name, const QString& reading) {
     segments_.clear();
     segments_.push_back({name, reading, true});
     prefix_.clear();
+    prefixOfName_ = false;
     lastPut_ = reading;
 }
 
@@ -155,9 +167,18 @@ std::optional<QString> ReadingFill::Put(const QString& reading) {
         // The user changed the reading field: it is theirs as it is now, and the fill only adds after it.
         userReading_ = true;
         prefix_ = reading;
+        prefixOfName_ = false;
         for (Segment& segment : segments_) {
             segment.shown = false;
         }
+    }
+    if (prefixOfName_ && std::none_of(segments_.begin(), segments_.end(), [](const Segment& s) { return s.opened; }) &&
+        std::any_of(segments_.begin(), segments_.end(), [](const Segment& s) { return s.reading.has_value(); })) {
+        // Nothing is left of the name the dialog opened with, and the input method typed a new one: the entry's
+        // reading went with its name, and the reading follows the new compositions. (A name replaced otherwise
+        // keeps the entry's reading, as it did.)
+        prefix_.clear();
+        prefixOfName_ = false;
     }
     lastPut_ = ReadingText();
     if (lastPut_ == reading) {

@@ -13,7 +13,9 @@ class QInputMethodEvent;
 //   preedit with a Latin letter is a consonant still waiting for its vowel), a pending n counting as ん
 //   (かとうけｎ converted is かとうけん), or the committed text itself when it is kana;
 // - each reading is added to the reading field as half-width katakana, cut to 16 bytes, after what the field
-//   held when the dialog opened or the user last typed in it;
+//   held when the dialog opened or the user last typed in it; the reading the dialog opened with goes once
+//   every character of the name it opened with is deleted and a composition typed a new one, unless the user
+//   typed in the reading field;
 // - deleting committed text from the name deletes its reading from the field;
 // - text no composition explains (typed without the input method, pasted, a committed word cut in part) makes
 //   WantsGuess true once the reading field holds nothing but what this fill put there: the dialog then puts
@@ -46,6 +48,7 @@ private:
         QString text;
         std::optional<QString> reading; // half-width
         bool shown = true;              // its reading is in the reading field after prefix_ (not inside prefix_)
+        bool opened = false;            // holds text of the name the dialog opened with
     };
 
     // The reading of the composition an event ended, if it had one.
@@ -60,7 +63,8 @@ private:
     bool composing_ = false;
     QString kanaPreedit_; // the reading of the last all-kana preedit of the composition in progress
     std::vector<Segment> segments_;
-    QString prefix_;           // what the reading field held before the fill added to it
-    QString lastPut_;          // what the reading field held when the fill last saw it as its own
-    bool userReading_ = false; // the user typed in the reading field: no guess takes its place
+    QString prefix_;            // what the reading field held before the fill added to it
+    bool prefixOfName_ = false; // prefix_ is the reading the dialog opened with, beside a name
+    QString lastPut_;           // what the reading field held when the fill last saw it as its own
+    bool userReading_ = false;  // the user typed in the reading field: no guess takes its place
 };

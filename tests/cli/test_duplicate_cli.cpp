@@ -1,5 +1,5 @@
-// phonebook-cli duplicates and dedupe: the groups of a phonebook file for scripts (exit 1 when there are any,
-// as diff does), and the phonebook with each person's entries merged as the program proposes.
+// phonebook-cli duplicates and dedupe: the groups of a phonebook file for scripts (exit 0 without groups, 1 with
+// any, 2 on trouble, as diff does), and the phonebook with each person's entries merged as the program proposes.
 #include "CliRun.h"
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
@@ -47,7 +47,7 @@ TEST_F(DuplicateCliTest, DuplicatesPrintsABlockAGroupAndExitsOneWhenThereAreAny)
     EXPECT_EQ(File("book.csv"), book);
 }
 
-TEST_F(DuplicateCliTest, DuplicatesExitsZeroWithoutGroupsAndOneWhenTheBookCannotBeRead) {
+TEST_F(DuplicateCliTest, DuplicatesExitsZeroWithoutGroupsAndTwoOnTrouble) {
     WriteFileBytes(dir.file("clean.csv"),
                    ShiftJis("0001,高橋,ﾀｶﾊｼ,0120111222,,,1\r\n0002,髙橋,ﾀｶﾊｼ,0120333444,,,1\r\n"));
     WriteFileBytes(dir.file("empty.csv"), "");
@@ -58,7 +58,7 @@ TEST_F(DuplicateCliTest, DuplicatesExitsZeroWithoutGroupsAndOneWhenTheBookCannot
     } cases[] = {
         {{"duplicates", dir.file("clean.csv")}, 0, ""},
         {{"duplicates", dir.file("empty.csv")}, 0, ""},
-        {{"duplicates", dir.file("missing.csv")}, 1, "missing.csv"},
+        {{"duplicates", dir.file("missing.csv")}, 2, "missing.csv"}, // not 1: no group was found
         {{"duplicates"}, 2, "usage: phonebook-cli duplicates BOOK"},
         {{"duplicates", dir.file("clean.csv"), dir.file("book.csv")}, 2, "usage:"},
     };

@@ -291,17 +291,20 @@ TEST_F(ContactCommandsTest, ACsvFilesColumnsAreShownWithTheirUseAndAChangeIsAppl
 }
 
 // A column whose name is not known but whose cells are numbers is used for them, marked 推定; the columns left
-// unused are named under the list; a contact without a name or a number is flagged and starts unchecked.
+// unused are named under the list (a % in a header or the file's name shown as it is); a contact without a name
+// or a number is flagged and starts unchecked.
 TEST_F(ContactCommandsTest, InferredColumnsUnusedColumnsAndFlaggedContacts) {
-    const std::string csv = "氏名,私用ケータイ番号,メモ\r\n"
-                            "鈴木花子,090-1111-2222,友人\r\n"
+    const std::string csv = "氏名,私用ケータイ番号,割引%1\r\n"
+                            "鈴木花子,090-1111-2222,1割\r\n"
                             ",080-3333-4444,\r\n"
-                            "田中,,同僚\r\n";
+                            "田中,,2割\r\n";
+    QString intro;
     QString header;
     QString tip;
     QString leftOut;
     std::vector<Previewed> preview;
-    Import("sheet.csv", csv, [&](CContactImportDialog& dialog) {
+    Import("sheet%1.csv", csv, [&](CContactImportDialog& dialog) {
+        intro = dialog.findChild<QLabel*>(QStringLiteral("introText"))->text();
         header = dialog.MappingTable()->horizontalHeaderItem(1)->text();
         tip = dialog.MappingTable()->horizontalHeaderItem(1)->toolTip();
         leftOut = dialog.LeftOutLabel()->text();
@@ -318,7 +321,9 @@ TEST_F(ContactCommandsTest, InferredColumnsUnusedColumnsAndFlaggedContacts) {
     });
     EXPECT_EQ(header, QString::fromUtf8("私用ケータイ番号 (推定)"));
     EXPECT_FALSE(tip.isEmpty());
-    EXPECT_EQ(leftOut, QString::fromUtf8("使わない列: 3 列目「メモ」(2 件)"));
+    EXPECT_TRUE(intro.startsWith(QString::fromUtf8("sheet%1.csv (CSV、UTF-8) の連絡先 3 件です。")))
+        << intro.toStdString();
+    EXPECT_EQ(leftOut, QString::fromUtf8("使わない列: 3 列目「割引%1」(2 件)"));
     EXPECT_EQ(preview, (std::vector<Previewed>{
                            {"0002", true, "鈴木花子", "ｽｽﾞｷﾊﾅｺ", "推定", "09011112222", "", "", "1", ""},
                            {"", false, "", "", "", "08033334444", "", "", "1", "名前なし"},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -206,6 +207,52 @@ TEST(ReadingFill, UnexplainedTextWantsTheGuessUnlessTheReadingIsTheUsers) {
     EXPECT_EQ(edited.Reading(), "ﾔﾏﾀﾞﾀﾛｳ");
     edited.BackSpace();
     EXPECT_FALSE(edited.fill.WantsGuess(edited.reading)) << "the entry's own reading stays";
+}
+
+// Editing an entry: its reading stays before what the input method adds while any of the name it had is left;
+// once all of that name is deleted, the reading follows the name the input method types anew.
+TEST(ReadingFill, AnEntrysNameTypedAnewGetsItsOwnReading) {
+    const auto opened = [] {
+        auto fields = std::make_unique<Fields>();
+        fields->name = QString::fromUtf8("山田");
+        fields->reading = QString::fromUtf8("ﾔﾏﾀﾞ");
+        fields->fill.Start(fields->name, fields->reading);
+        return fields;
+    };
+
+    const auto retyped = opened(); // deleted to the last character, then typed with the input method
+    retyped->BackSpace(2);
+    EXPECT_EQ(retyped->Reading(), "ﾔﾏﾀﾞ") << "until a new name is typed";
+    retyped->Compose({"さとう"}, "佐藤");
+    EXPECT_EQ(retyped->Reading(), "ｻﾄｳ");
+    EXPECT_FALSE(retyped->fill.WantsGuess(retyped->reading));
+
+    const auto before = opened(); // the new name typed first, the old one deleted after it
+    before->Compose({"さとう"}, "佐藤");
+    EXPECT_EQ(before->Reading(), "ﾔﾏﾀﾞｻﾄｳ");
+    before->Edit("田佐藤");
+    EXPECT_EQ(before->Reading(), "ﾔﾏﾀﾞｻﾄｳ") << "田 is left of the name it had";
+    before->Edit("佐藤");
+    EXPECT_EQ(before->Reading(), "ｻﾄｳ");
+
+    const auto replaced = opened(); // the whole name selected and overwritten by a commit
+    replaced->Preedit("さとう");
+    replaced->CommitInto("佐藤", "佐藤");
+    EXPECT_EQ(replaced->Reading(), "ｻﾄｳ");
+
+    const auto own = opened(); // the user typed in the reading: it stays theirs
+    own->reading = QString::fromUtf8("ﾔﾏﾀﾞｻﾝ");
+    own->BackSpace(2);
+    own->Compose({"さとう"}, "佐藤");
+    EXPECT_EQ(own->Reading(), "ﾔﾏﾀﾞｻﾝｻﾄｳ");
+
+    const auto typed = opened(); // a name typed without the input method: the entry's reading stays, as it did
+    typed->Edit("佐藤");
+    EXPECT_EQ(typed->Reading(), "ﾔﾏﾀﾞ");
+    EXPECT_FALSE(typed->fill.WantsGuess(typed->reading));
+    typed->Compose({"さん"}, "さん"); // then the input method: the name is a new one, as in a new entry
+    EXPECT_EQ(typed->Reading(), "ｻﾝ");
+    EXPECT_TRUE(typed->fill.WantsGuess(typed->reading)) << "佐藤 is explained by no composition";
 }
 
 } // namespace

@@ -84,10 +84,12 @@ std::string NumberKey(std::string_view number) {
         if (number.substr(pos).starts_with("81")) {
             key = "0";
             pos += 2;
-            // The trunk 0 is sometimes written after the country code as well: +81 (0)3 ...
+            // The trunk 0 is sometimes written after the country code as well: +81 (0)3 ..., +81 090 ...
             const std::size_t next = number.find_first_not_of(" -", pos);
             if (next != std::string_view::npos && number.substr(next).starts_with("(0)")) {
                 pos = next + 3;
+            } else if (next != std::string_view::npos && number[next] == '0') {
+                pos = next + 1;
             }
         } else {
             key = "+";

@@ -29,21 +29,30 @@ std::size_t DefaultKept(const std::vector<PhoneEntry>& group) {
 }
 
 std::vector<std::string> AddNumbers(PhoneEntry& into, const PhoneEntry& from) {
+    const std::array<std::string*, 3> places = Numbers(into);
+    std::vector<std::string> numbers; // into's own in their order, then the new ones
+    for (const std::string* number : places) {
+        if (!number->empty()) {
+            numbers.push_back(*number);
+        }
+    }
+    const std::size_t own = numbers.size();
     std::vector<std::string> lost;
     for (const std::string* number : {&from.phone1, &from.phone2, &from.phone3}) {
         const std::string key = NumberKey(*number);
-        if (key.empty()) {
+        if (key.empty() ||
+            std::any_of(numbers.begin(), numbers.end(), [&key](const std::string& n) { return NumberKey(n) == key; })) {
             continue;
         }
-        const std::array<std::string*, 3> places = Numbers(into);
-        if (std::any_of(places.begin(), places.end(), [&key](const std::string* n) { return NumberKey(*n) == key; })) {
-            continue;
-        }
-        const auto empty = std::find_if(places.begin(), places.end(), [](const std::string* n) { return n->empty(); });
-        if (empty == places.end()) {
+        if (numbers.size() == places.size()) {
             lost.push_back(*number);
         } else {
-            **empty = *number;
+            numbers.push_back(*number);
+        }
+    }
+    if (numbers.size() > own) { // an entry that gains no number stays as it was
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            *places[i] = i < numbers.size() ? numbers[i] : std::string();
         }
     }
     return lost;

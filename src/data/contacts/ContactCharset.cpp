@@ -337,8 +337,13 @@ CharsetGuess GuessCharset(std::string_view bytes) {
         return {ContactCharset::Utf8, false};
     }
     if (cp932 && !shape.valid) {
-        // Latin-1 can be valid code page 932 too (caf\xE9s is a kanji after caf).
-        return {ContactCharset::ShiftJis, LooksLikeLatin1(bytes)};
+        // Latin-1 can be valid code page 932 too (caf\xE9s is a kanji after caf): accented letters between ASCII
+        // letters are Latin-1, unless half-width katakana stand on their own as a reading does (ﾊﾅ would be ÈÅ).
+        const bool latin1 = LooksLikeLatin1(bytes);
+        if (latin1 && KatakanaRunsOnTheirOwn(bytes) == 0) {
+            return {ContactCharset::Windows1252, true};
+        }
+        return {ContactCharset::ShiftJis, latin1};
     }
     if (shape.valid) {
         if (shape.longSequence) {

@@ -307,6 +307,12 @@ private:
             PhoneKind kind;
             int preference;
         };
+        // The same number written twice is one number, as preferred as the most preferred of them.
+        const auto mergeInto = [](Number& kept, int preference) {
+            if (preference > 0 && (kept.preference == 0 || preference < kept.preference)) {
+                kept.preference = preference;
+            }
+        };
         std::vector<Number> numbers;
         for (const ContactPhone& phone : contact_.phones) {
             DialString dial = DialStringOf(phone.number);
@@ -326,14 +332,28 @@ private:
                 return n.dial.digits == dial.digits && n.kind != phone.kind;
             });
             if (same != numbers.end()) {
-                // The same number under two kinds (as some phones write it) is one number, as preferred as the
-                // most preferred of them. Under one kind it is kept twice, as an entry may hold it.
-                if (phone.preference > 0 && (same->preference == 0 || phone.preference < same->preference)) {
-                    same->preference = phone.preference;
-                }
+                mergeInto(*same, phone.preference); // under two kinds, as some phones write a number that is both
                 continue;
             }
             numbers.push_back({std::move(dial), phone.number, phone.kind, phone.preference});
+        }
+        std::string* slots[] = {&row_.entry.phone1, &row_.entry.phone2, &row_.entry.phone3};
+        if (numbers.size() > std::size(slots)) {
+            // Under one kind a number is kept twice while the places hold every number: an entry may hold a
+            // number twice, and its export writes it so (TEL;CELL twice), which must come back whole. With more
+            // numbers than places, a repeat (a phone's export writing the same TEL;CELL twice) would push another
+            // number out: it goes.
+            std::vector<Number> distinct;
+            for (Number& number : numbers) {
+                auto first = std::find_if(distinct.begin(), distinct.end(),
+                                          [&number](const Number& n) { return n.dial.digits == number.dial.digits; });
+                if (first != distinct.end()) {
+                    mergeInto(*first, number.preference);
+                } else {
+                    distinct.push_back(std::move(number));
+                }
+            }
+            numbers = std::move(distinct);
         }
         // Preferred numbers first, the most preferred first; then by kind; file order within each.
         const auto order = [](const Number& n) {
@@ -341,7 +361,6 @@ private:
         };
         std::stable_sort(numbers.begin(), numbers.end(),
                          [&order](const Number& a, const Number& b) { return order(a) < order(b); });
-        std::string* slots[] = {&row_.entry.phone1, &row_.entry.phone2, &row_.entry.phone3};
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             Number& number = numbers[i];
             if (i >= std::size(slots)) {

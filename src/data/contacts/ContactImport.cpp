@@ -7,6 +7,7 @@
 #include "data/store/PendingEntries.h"
 #include "platform/ShiftJisCodec.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -40,12 +41,12 @@ std::vector<ContactRow> ProposeEntries(const std::vector<Contact>& contacts, con
             for (std::string& number : AddNumbers(amended, row.entry)) {
                 row.warnings.push_back({ContactWarning::Kind::NumberBeyondThree, std::move(number)});
             }
-            // AddNumbers fills empty places only: what is new is what they now hold.
+            // What is new is what the entry holds now and did not (AddNumbers copies its own numbers as written).
             const std::string* const before[] = {&row.listedAs.phone1, &row.listedAs.phone2, &row.listedAs.phone3};
-            const std::string* const after[] = {&amended.phone1, &amended.phone2, &amended.phone3};
-            for (std::size_t k = 0; k < std::size(after); ++k) {
-                if (before[k]->empty() && !after[k]->empty()) {
-                    row.newNumbers.push_back(*after[k]);
+            for (const std::string* number : {&amended.phone1, &amended.phone2, &amended.phone3}) {
+                if (!number->empty() && std::none_of(std::begin(before), std::end(before),
+                                                     [number](const std::string* old) { return *old == *number; })) {
+                    row.newNumbers.push_back(*number);
                 }
             }
             row.warnings.push_back(

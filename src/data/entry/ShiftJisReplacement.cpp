@@ -23,9 +23,9 @@ struct Replacement {
 
 // Variants of characters used in names that code page 932 does not have, and the form Japanese writes them in
 // wherever only that code page is at hand (the terminal, mail of old, the forms of offices). Most come with
-// JIS X 0213 (2004) and the 常用漢字 of 2010; the first three are the family names 土吉 (tsuchi-yoshi), 土 with a
-// dot and 橋 with 喬 written 高. Sorted by code point. The CJK compatibility ideographs (U+F900 to U+FAFF) need
-// no line: their canonical forms are the usual ones.
+// JIS X 0213 (2004) and the 常用漢字 of 2010; the last three are the family names' 𠮷 (吉 with 土 on top,
+// tsuchi-yoshi), 𡈽 (土 with a dot) and 𣘺 (橋 with its 喬 written 高). Sorted by code point. The CJK compatibility
+// ideographs (U+F900 to U+FAFF) need no line: their canonical forms are the usual ones.
 constexpr Replacement kNameVariants[] = {
     {U'\u4FE0', "侠"},     // 俠
     {U'\u525D', "剥"},     // 剝

@@ -62,6 +62,8 @@ TEST(EntryKeys, NumbersCompareByWhatIsDialled) {
         {" +81 3 1234 5678", "0312345678"},
         {"+81 (0)3 1234 5678", "0312345678"}, // the trunk 0 written in brackets
         {"+81-(0)90-1234-5678", "09012345678"},
+        {"+81 090-1234-5678", "09012345678"}, // the trunk 0 kept without brackets
+        {"+810312345678", "0312345678"},
         {"03 (0)", "030"},
         {"+1 650 555 1212", "+16505551212"}, // another country keeps its +
         {"p123*#", "P123*#"},

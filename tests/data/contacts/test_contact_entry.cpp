@@ -276,6 +276,19 @@ TEST(ContactEntry, ANumberUnderTwoKindsCountsOnceAndDroppedNumbersAreNamed) {
     EXPECT_EQ(row.warnings, (std::vector<ContactWarning>{{Kind::NumberNotDialable, "内線 12"}}));
 }
 
+// With more numbers than places, a number repeated under one kind (a phone's export writing TEL;CELL twice) is
+// one number: it does not push another out.
+TEST(ContactEntry, ARepeatedNumberMakesNoRoomForItselfWhenOthersWantThePlaces) {
+    const ContactRow row = Propose(WithPhones({{"090-1111-2222", PhoneKind::Mobile},
+                                               {"09011112222", PhoneKind::Mobile, 1},
+                                               {"03-1234-5678", PhoneKind::Home},
+                                               {"045-111-2222", PhoneKind::Work}}));
+    EXPECT_EQ(row.entry.phone1, "09011112222") << "as preferred as the most preferred of the two";
+    EXPECT_EQ(row.entry.phone2, "0312345678");
+    EXPECT_EQ(row.entry.phone3, "0451112222");
+    EXPECT_TRUE(row.warnings.empty());
+}
+
 // Another country's number is kept as dialled from Japan, and an extension is said to be left out.
 TEST(ContactEntry, ForeignNumbersAreConvertedAndExtensionsLeftOut) {
     const ContactRow row = Propose(WithPhones({{"+1 650 555 1212", PhoneKind::Mobile},

@@ -37,6 +37,7 @@ std::vector<PhoneEntry> Phonebook() {
         Entry(1, "佐藤花子", "ｻﾄｳﾊﾅｺ", "09012345678"),
         Entry(2, "鈴木一郎", "ｽｽﾞｷｲﾁﾛｳ", "0311112222", "09011112222", "08011112222"),
         Entry(5, "斉藤健", "ｻｲﾄｳｹﾝ", "08033334444"),
+        Entry(7, "田中一郎", "ﾀﾅｶｲﾁﾛｳ", "", "", "0455556666"),
     };
 }
 
@@ -47,6 +48,7 @@ TEST(ContactImport, ContactsOfThePhonebookAreMarked) {
         Person("鈴木 一郎", {"070-1111-2222"}),                         // the entry has no place left
         Person("斎藤健", {"080-3333-4444", "0120-111-222"}, "ｻｲﾄｳ ｹﾝ"), // by reading and number
         Person("佐藤太郎", {"03-5555-6666"}),                           // another person
+        Person("田中一郎", {"090-5555-6666"}), // 番号を追加 to an entry with its third number alone
     };
     const std::vector<ContactRow> rows = ProposeEntries(contacts, ListedEntries(Phonebook()), ReadingGuess::Shared());
     ASSERT_EQ(rows.size(), contacts.size());
@@ -61,6 +63,7 @@ TEST(ContactImport, ContactsOfThePhonebookAreMarked) {
         {2, {}, false, {{Kind::NumberBeyondThree, "07011112222"}, {Kind::Listed, "0002 鈴木一郎"}}},
         {5, {"0120111222"}, true, {{Kind::NumberAdded, "0005 斉藤健"}}},
         {0, {}, true, {}},
+        {7, {"09055556666"}, true, {{Kind::NumberAdded, "0007 田中一郎"}}},
     };
     for (std::size_t r = 0; r < rows.size(); ++r) {
         EXPECT_EQ(rows[r].listedAs.memoryNumber, expected[r].listedAs) << "row " << r;
@@ -81,8 +84,8 @@ TEST(ContactImport, ContactsOfThePhonebookAreMarked) {
         checked.push_back(CheckedByDefault(row));
     }
     std::bitset<kMaxEntries> used;
-    used.set(0).set(1).set(4);
-    EXPECT_EQ(ProposedNumbers(rows, checked, used), (std::vector<int>{0, 1, 0, 5, 3}));
+    used.set(0).set(1).set(4).set(6);
+    EXPECT_EQ(ProposedNumbers(rows, checked, used), (std::vector<int>{0, 1, 0, 5, 3, 7}));
 }
 
 TEST(ContactImport, NumbersGoToTheirEntriesInTheSameChange) {
@@ -109,7 +112,7 @@ TEST(ContactImport, NumbersGoToTheirEntriesInTheSameChange) {
     std::vector<PhoneEntry> entries;
     store.ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
                        [&entries](const PhoneEntry& entry) { entries.push_back(entry); });
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0], Entry(1, "佐藤花子", "ｻﾄｳﾊﾅｺ", "09012345678", "0355556666", "0457778888"));
     EXPECT_EQ(entries[2].name, ShiftJis("新井"));
     EXPECT_EQ(journal.removed.Count(), 1u) << "the entry replaced once, whatever number of rows amended it";

@@ -1,5 +1,5 @@
 // The spreadsheet CSV as a spreadsheet reads it: Gnumeric's ssconvert (Debian's gnumeric) opens the export and
-// writes back what its cells hold. Skipped where ssconvert is not installed (scripts/install-deps gnumeric).
+// writes back what its cells hold. scripts/install-deps installs it; skipped where it is missing.
 #include "support/ShiftJis.h"
 #include "support/TempDir.h"
 

@@ -148,6 +148,17 @@ TEST(VCardReader, EachCardItsOwnCharset) {
          "José Müller",
          "",
          {{Note::Kind::CharsetGuessed, "Windows-1252"}}},
+        {"Latin-1 that is valid Shift-JIS too (a kanji after Ren): Windows-1252, a guess",
+         "VERSION:2.1\r\nFN:Ren\xE9"
+         "e\r\n",
+         "Renée",
+         "",
+         {{Note::Kind::CharsetGuessed, "Windows-1252"}}},
+        {"half-width katakana that are Latin-1 letters too (ÈÅ): Shift-JIS, a guess",
+         "VERSION:2.1\r\nSOUND;X-IRMC-N:" + ShiftJis("ﾊﾅ") + ";;;;\r\n",
+         "",
+         "ﾊﾅ",
+         {{Note::Kind::CharsetGuessed, "Shift-JIS"}}},
         {"3.0 that is not UTF-8: read as Shift-JIS, said",
          "VERSION:3.0\r\nFN:" + ShiftJis("山田") + "\r\n",
          "山田",
@@ -269,12 +280,15 @@ TEST(VCardReader, NumbersTheirKindsAndPreference) {
                                       "item1.X-ABLabel:_$!<Mobile>!$_\r\n"
                                       "TEL;VALUE=uri;PREF=7:tel:5\r\n"
                                       "TEL;X-NEC-PAGER:6\r\n"
+                                      "TEL;TYPE=MAIN:7\r\n"              // Google's main number
+                                      "item2.X-ABLabel:_$!<Main>!$_\r\n" // Apple's, its label before it
+                                      "item2.TEL:8\r\n"
                                       "END:VCARD\r\n");
     const Contact contact = Only(file);
-    ASSERT_EQ(contact.phones.size(), 6u);
-    const PhoneKind kinds[] = {PhoneKind::Fax,  PhoneKind::Mobile, PhoneKind::Mobile,
-                               PhoneKind::Home, PhoneKind::Other,  PhoneKind::Pager};
-    const int preferences[] = {0, 0, 0, 1, 7, 0};
+    ASSERT_EQ(contact.phones.size(), 8u);
+    const PhoneKind kinds[] = {PhoneKind::Fax,   PhoneKind::Mobile, PhoneKind::Mobile, PhoneKind::Home,
+                               PhoneKind::Other, PhoneKind::Pager,  PhoneKind::Other,  PhoneKind::Other};
+    const int preferences[] = {0, 0, 0, 1, 7, 0, 1, 1};
     for (std::size_t i = 0; i < contact.phones.size(); ++i) {
         EXPECT_EQ(contact.phones[i].kind, kinds[i]) << i;
         EXPECT_EQ(contact.phones[i].preference, preferences[i]) << i;
