@@ -230,6 +230,8 @@ inline constexpr int PrintFontMissingText = 712; // %1 the font's file, %2 its p
 inline constexpr int PrintFailedText = 713;      // the printer or the file could not be written to
 inline constexpr int PrintDoneStatus = 714;      // %1 pages
 inline constexpr int PrintRangeNoTab = 715;      // 表示中のタブ in number order, where it is off
+// The pages asked for in the print dialog lie beyond the last page: %1 those pages, %2 how many there are.
+inline constexpr int PrintNoPageInRangeText = 900;
 // The import from an address book server (CardDAV): its dialog, its progress and its messages.
 inline constexpr int AddressBookCaption = 750;          // the dialog's title and its messages' caption
 inline constexpr int AddressBookIntro = 751;            // the text at the top of the dialog

@@ -137,6 +137,8 @@ constexpr Entry kStrings[] = {
     {Ids::PrintFailedText,
      "印刷できませんでした。\r\n\r\nプリンターの状態、または出力先のファイルに書き込めるかを確認してください。"},
     {Ids::PrintDoneStatus, "%1 ページを印刷しました。"},
+    {Ids::PrintNoPageInRangeText,
+     "指定したページ (%1) はありません。\r\n\r\n選んだ用紙では %2 ページになります。ページの範囲を確認してください。"},
     {Ids::ContactWarningNameCharsRemoved, "名前から端末で使用できない文字を削除: %1"},
     {Ids::ContactWarningNameCut, "名前を 16 バイトに切り詰め (元の名前: %1)"},
     {Ids::ContactWarningReadingNotKana, "ファイルの読み「%1」はカナでないため使わない"},
