@@ -366,6 +366,8 @@ inline constexpr int UploadPreviewIntro = 650;
 inline constexpr int UploadPreviewRemoved = 651; // under the counts when entries would be removed
 inline constexpr int DiffCounts = 652;           // %1 added, %2 removed, %3 changed, %4 unchanged
 inline constexpr int UploadPreviewSame = 653;
+// Under the counts when entries would be removed and the user chose to upload without a backup.
+inline constexpr int UploadPreviewRemovedNoBackup = 901;
 inline constexpr int UploadPreviewHidden = 654; // %1 entries after the first one without a reading
 inline constexpr int CompareCaption = 655;
 inline constexpr int CompareIntro = 656; // %1 the backup's date and time, %2 the phonebook's title
