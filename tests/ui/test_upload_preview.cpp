@@ -227,6 +227,19 @@ TEST_F(PreviewTest, WithoutABackupThePreviewSaysRemovedEntriesCannotBeTakenBack)
     EXPECT_FALSE(note.contains(QString::fromUtf8("取り戻せます")));
 }
 
+// The list's column titles write the numbers of 電話番号 in full-width digits, as the duplicates' list does.
+TEST_F(PreviewTest, TheColumnTitlesNumberThePhonesInFullWidth) {
+    const PhonebookDiff diff(kTerminal, {});
+    CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::Compare, QStringLiteral("intro"), 0);
+    QStringList titles;
+    for (int column = 0; column < PhonebookDiffModel::ColumnCount; ++column) {
+        titles << dialog.Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("区分"), QString::fromUtf8("名前"), QString::fromUtf8("読み"),
+                                   QString::fromUtf8("電話番号１"), QString::fromUtf8("電話番号２"),
+                                   QString::fromUtf8("電話番号３"), QString::fromUtf8("グループ")}));
+}
+
 // Nothing would change: the window says so, and アップロード stays available as the default.
 TEST_F(PreviewTest, WhenNothingChangesThePreviewSaysSo) {
     StartTerminal(kTerminal);
