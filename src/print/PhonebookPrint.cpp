@@ -402,23 +402,33 @@ void PhonebookPrint::PaintQuickColumn(QPainter& painter, const Column& column, d
     }
 }
 
-int PhonebookPrint::PrintTo(QPagedPaintDevice& device, int fromPage, int toPage) {
+int PhonebookPrint::PrintTo(QPagedPaintDevice& device, const QPageRanges& ranges, bool lastFirst) {
     Paginate(device.pageLayout());
-    const int first = std::clamp(fromPage <= 0 ? 1 : fromPage, 1, PageCount());
-    const int last = std::clamp(toPage <= 0 ? PageCount() : toPage, first, PageCount());
+    std::vector<int> pages;
+    for (int page = 1; page <= PageCount(); ++page) {
+        if (ranges.isEmpty() || ranges.contains(page)) {
+            pages.push_back(page);
+        }
+    }
+    if (pages.empty()) {
+        return 0;
+    }
+    if (lastFirst) {
+        std::reverse(pages.begin(), pages.end());
+    }
     QPainter painter;
     if (!painter.begin(&device)) {
         return 0;
     }
     painter.scale(device.logicalDpiX() / static_cast<double>(kDotsPerInch),
                   device.logicalDpiY() / static_cast<double>(kDotsPerInch));
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage()) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
             return 0;
         }
-        PaintPage(painter, page - 1);
+        PaintPage(painter, pages[i] - 1);
     }
-    return painter.end() ? last - first + 1 : 0;
+    return painter.end() ? static_cast<int>(pages.size()) : 0;
 }
 
 QImage PhonebookPrint::PageImage(int page, int dotsPerInch) const {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QString>
 
 #include <array>
@@ -42,10 +43,12 @@ public:
 
     // Paints one page, from 0, with a painter set up as above.
     void PaintPage(QPainter& painter, int page) const;
-    // Lays the pages out for the device's page layout, then paints the pages fromPage to toPage (counted from
-    // 1; 0 for the first and the last), one sheet of the device each. Returns how many pages it painted; 0 when
-    // the device could not be painted on (a file that cannot be written, a printer that went away).
-    int PrintTo(QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
+    // Lays the pages out for the device's page layout, then paints the pages the ranges name (counted from 1;
+    // every page when they are empty; those beyond the last page left out), one sheet of the device each, the
+    // last first when lastFirst. Returns how many pages it painted; 0 when the ranges name none of the pages
+    // (nothing is painted then) or the device could not be painted on (a file that cannot be written, a
+    // printer that went away).
+    int PrintTo(QPagedPaintDevice& device, const QPageRanges& ranges = {}, bool lastFirst = false);
     // One whole sheet, margins included, at a resolution in dots per inch: the manual's pictures.
     QImage PageImage(int page, int dotsPerInch) const;
 

@@ -230,6 +230,8 @@ inline constexpr int PrintFontMissingText = 712; // %1 the font's file, %2 its p
 inline constexpr int PrintFailedText = 713;      // the printer or the file could not be written to
 inline constexpr int PrintDoneStatus = 714;      // %1 pages
 inline constexpr int PrintRangeNoTab = 715;      // 表示中のタブ in number order, where it is off
+// The pages asked for in the print dialog lie beyond the last page: %1 those pages, %2 how many there are.
+inline constexpr int PrintNoPageInRangeText = 900;
 // The import from an address book server (CardDAV): its dialog, its progress and its messages.
 inline constexpr int AddressBookCaption = 750;          // the dialog's title and its messages' caption
 inline constexpr int AddressBookIntro = 751;            // the text at the top of the dialog
@@ -364,6 +366,8 @@ inline constexpr int UploadPreviewIntro = 650;
 inline constexpr int UploadPreviewRemoved = 651; // under the counts when entries would be removed
 inline constexpr int DiffCounts = 652;           // %1 added, %2 removed, %3 changed, %4 unchanged
 inline constexpr int UploadPreviewSame = 653;
+// Under the counts when entries would be removed and the user chose to upload without a backup.
+inline constexpr int UploadPreviewRemovedNoBackup = 901;
 inline constexpr int UploadPreviewHidden = 654; // %1 entries after the first one without a reading
 inline constexpr int CompareCaption = 655;
 inline constexpr int CompareIntro = 656; // %1 the backup's date and time, %2 the phonebook's title

@@ -137,6 +137,8 @@ constexpr Entry kStrings[] = {
     {Ids::PrintFailedText,
      "印刷できませんでした。\r\n\r\nプリンターの状態、または出力先のファイルに書き込めるかを確認してください。"},
     {Ids::PrintDoneStatus, "%1 ページを印刷しました。"},
+    {Ids::PrintNoPageInRangeText,
+     "指定したページ (%1) はありません。\r\n\r\n選んだ用紙では %2 ページになります。ページの範囲を確認してください。"},
     {Ids::ContactWarningNameCharsRemoved, "名前から端末で使用できない文字を削除: %1"},
     {Ids::ContactWarningNameCut, "名前を 16 バイトに切り詰め (元の名前: %1)"},
     {Ids::ContactWarningReadingNotKana, "ファイルの読み「%1」はカナでないため使わない"},
@@ -391,6 +393,8 @@ constexpr Entry kStrings[] = {
     {Ids::UploadPreviewIntro, "アップロードすると、端末の電話帳は次のように変わります。"},
     {Ids::UploadPreviewRemoved, "削除されるデータは、アップロードの前に保存したバックアップ (通信 → バックアップから"
                                 "復元) から取り戻せます。"},
+    {Ids::UploadPreviewRemovedNoBackup, "バックアップを保存していないため、削除されるデータはアップロードすると元に"
+                                        "戻せません。"},
     {Ids::DiffCounts, "追加 %1 件 / 削除 %2 件 / 変更 %3 件 / 変更なし %4 件"},
     {Ids::UploadPreviewSame, "端末の電話帳は、この電話帳と同じです。アップロードしても変わりません。"},
     {Ids::UploadPreviewHidden, "読みのないデータから後の %1 件は、端末に表示されないため数えていません。"},

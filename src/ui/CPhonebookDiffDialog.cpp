@@ -87,7 +87,7 @@ CPhonebookDiffDialog::CPhonebookDiffDialog(const PhonebookDiff& diff, Purpose pu
                         .arg(diff.Changed().size())
                         .arg(diff.Unchanged()),
                     "diffCounts", this)) {
-    const bool upload = purpose == Purpose::ConfirmUpload;
+    const bool upload = purpose != Purpose::Compare;
     setObjectName(QStringLiteral("phonebookDiffDialog"));
     setWindowTitle(StringTable::Text(upload ? Ids::UploadConfirmCaption : Ids::CompareCaption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -118,7 +118,9 @@ CPhonebookDiffDialog::CPhonebookDiffDialog(const PhonebookDiff& diff, Purpose pu
     }
     layout->addWidget(list_, 1);
     if (upload && !diff.Removed().empty()) {
-        layout->addWidget(Label(StringTable::Text(Ids::UploadPreviewRemoved), "diffRemovedNote", this));
+        const int note =
+            purpose == Purpose::ConfirmUpload ? Ids::UploadPreviewRemoved : Ids::UploadPreviewRemovedNoBackup;
+        layout->addWidget(Label(StringTable::Text(note), "diffRemovedNote", this));
     }
 
     auto* buttons = new QDialogButtonBox(this);

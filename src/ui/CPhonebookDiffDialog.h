@@ -15,11 +15,13 @@ class QTableView;
 // first. The window is sized to its rows and columns, within the screen: every column shows its longest text,
 // and the list at least 15 rows when it has them.
 // As the upload's confirmation (アップロードの確認) it has アップロード and キャンセル, キャンセル the default
-// when an entry would be removed; as a comparison, 閉じる. User-interface thread only.
+// when an entry would be removed, and says under the list whether what is removed can be taken back from the
+// backup kept before the upload or, when the user goes on without one, cannot; as a comparison, 閉じる.
+// User-interface thread only.
 class CPhonebookDiffDialog : public QDialog {
     Q_OBJECT
 public:
-    enum class Purpose { ConfirmUpload, Compare };
+    enum class Purpose { ConfirmUpload, ConfirmUploadWithoutBackup, Compare };
     static constexpr int kMinVisibleRows = 15;
 
     // intro is the text over the counts. newEntries is the number of entries of the new phonebook: those beyond

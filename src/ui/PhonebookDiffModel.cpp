@@ -109,7 +109,7 @@ QVariant PhonebookDiffModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }
-    static const char* const kTitles[ColumnCount] = {"区分",      "名前",      "読み",    "電話番号1",
-                                                     "電話番号2", "電話番号3", "グループ"};
+    static const char* const kTitles[ColumnCount] = {"区分",       "名前",       "読み",    "電話番号１",
+                                                     "電話番号２", "電話番号３", "グループ"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }

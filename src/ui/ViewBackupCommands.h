@@ -45,6 +45,8 @@ public:
     void KeepDownload(const DeviceImage& image);
     // A new upload begins: no backup belongs to it yet.
     void UploadBegins() { beforeUpload_.clear(); }
+    // Whether a backup was kept before the current upload (not when the user chose to go on without one).
+    bool KeptBeforeUpload() const { return !beforeUpload_.isEmpty(); }
     // The download before an upload ended with the LinkResult result: on success the terminal's phonebook is
     // kept. True when the upload may go on: the backup was kept, or could not be written and the user chose
     // to upload without it. uploadWaits is false when the user cancelled meanwhile: the upload does not

@@ -25,17 +25,11 @@
 
 #include <set>
 
-namespace {
-
-// The pages the printer asks for: a range chosen in the print dialog, or all.
-int PrintPages(PhonebookPrint& print, QPrinter& printer) {
-    const bool range = printer.printRange() == QPrinter::PageRange;
-    return print.PrintTo(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
-}
-
-} // namespace
-
 ViewPrintCommands::ViewPrintCommands(CUtilityView& view) : view_(view) {}
+
+int ViewPrintCommands::PrintPages(PhonebookPrint& print, QPrinter& printer) {
+    return print.PrintTo(printer, printer.pageRanges(), printer.pageOrder() == QPrinter::LastPageFirst);
+}
 
 bool ViewPrintCommands::OnCommand(int commandId) {
     switch (commandId) {
@@ -145,11 +139,19 @@ void ViewPrintCommands::Print() {
     SetUpPrinter(printer);
     QPrintDialog dialog(&printer, &view_);
     dialog.setObjectName(QStringLiteral("printDialog"));
-    dialog.setMinMax(1, print->PageCount());
+    // How many pages there are depends on the paper chosen in the dialog: any page may be asked for, and those
+    // beyond the last are left out.
+    dialog.setMinMax(1, kMaxPageAsked);
     if (DialogService::Exec(dialog) != QDialog::Accepted) {
         return;
     }
     const int pages = PrintPages(*print, printer);
+    if (pages == 0 && !printer.pageRanges().isEmpty() && printer.pageRanges().firstPage() > print->PageCount()) {
+        // The paper chosen holds the entries on fewer pages than the range names.
+        MessageService::Ok(Ids::PrintCaption, Ids::PrintNoPageInRangeText, MessageService::Icon::Warning, &view_,
+                           {printer.pageRanges().toString(), QString::number(print->PageCount())});
+        return;
+    }
     if (pages == 0) {
         MessageService::Ok(Ids::PrintCaption, Ids::PrintFailedText, MessageService::Icon::Error, &view_);
         return;

@@ -29,10 +29,16 @@ public:
     // The printer of a print: the paper of the default printer when one is set up, A4 otherwise; portrait, with
     // margins every printer can print; the job named after the phonebook.
     void SetUpPrinter(QPrinter& printer) const;
+    // Prints the pages the printer asks for: those of its page ranges (all when it has none), the last first
+    // when its page order says so. Returns how many pages were printed, as PhonebookPrint::PrintTo.
+    static int PrintPages(PhonebookPrint& print, QPrinter& printer);
     // The preview window of the pages on the printer; it paints them again whenever the user turns the paper.
     static std::unique_ptr<QPrintPreviewDialog> MakePreview(PhonebookPrint& print, QPrinter& printer, QWidget* parent);
 
 private:
+    // The highest page the print dialog lets the user ask for.
+    static constexpr int kMaxPageAsked = 9999;
+
     void Print();
     void Preview();
     std::optional<ProgramSettings::PrintChoices> AskChoices(int captionId);

@@ -241,7 +241,8 @@ void ViewTransferCommands::UploadSteps(const DeviceImage& image, bool backup) {
     }
     // Every record the image holds is sent, also those after the end of the terminal's list.
     if (backup && !ConfirmUploadChanges(view_.GetDocument()->Link().Image(), image,
-                                        DeviceImageEntries(image).size() + RecordsAfterList(image), &view_)) {
+                                        DeviceImageEntries(image).size() + RecordsAfterList(image),
+                                        view_.BackupCommands().KeptBeforeUpload(), &view_)) {
         return; // アップロードの確認 cancelled: the backup is kept, nothing more goes to the terminal
     }
     Run(CTransferLink::kUpload, &image);

@@ -323,6 +323,23 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"NumbersOf24BytesQuick", LongNumbers, PrintOrder::Number, PrintLayout::Quick, 1}),
     [](const ::testing::TestParamInfo<PrintCase>& param) { return std::string(param.param.name); });
 
+// 早見表 prints the second number where it fits the line after the first numbers of the book, and leaves it
+// out where it does not: the first numbers of this book take 24 characters.
+TEST(PrintCliQuick, TheSecondNumberPrintsWhereItFits) {
+    const std::vector<Person> people = {{1, "長い番号", "ﾅｶﾞｲ", std::string(24, '1'), "09012345678"},
+                                        {2, "山田 太郎", "ﾔﾏﾀﾞ", "0312345678", std::string(24, '2')}};
+    TempDir dir;
+    WriteFileBytes(dir.file("book.csv"), BookBytes(people));
+    const std::string pdf = dir.file("book.pdf");
+    const ProgramRun run = RunWithoutDisplay(dir, dir.file("book.csv") + " " + pdf + " --layout quick");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = BodyLines(pdf, 1, PrintLayout::Quick, "book");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(HoldsInOrder(lines[0], {people[0].name, people[0].phone1, people[0].phone2})) << lines[0];
+    EXPECT_TRUE(HoldsInOrder(lines[1], {people[1].name, people[1].phone1})) << lines[1];
+    EXPECT_EQ(lines[1].find("2222"), std::string::npos) << "a second number that does not fit is left out whole";
+}
+
 // The kana order of the view, spelled out: あ行 before か行 and so on, 英数・その他 last; within a row by reading.
 TEST(PrintCliOrder, ReadingOrderFollowsTheKanaRowsOfTheView) {
     TempDir dir;

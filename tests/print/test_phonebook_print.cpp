@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -146,23 +147,48 @@ TEST(PrintFont, HoldsEveryCharacterOfCodePage932ButSigma) {
     EXPECT_EQ(missing, (std::vector<std::string>{"∑"}));
 }
 
-// The pages a print dialog names, counted from 1; a range beyond the pages is cut to them.
+// The pages a print dialog names, counted from 1, in its ranges: only those, and those beyond the last page
+// left out; ranges that name none of the pages paint nothing. The last page first when asked.
 TEST(PhonebookPrint, PaintsThePagesAskedFor) {
     TempDir dir;
-    PhonebookPrint print(Typical(500), PrintOrder::Number, PrintLayout::List, QStringLiteral("電話帳"),
+    PhonebookPrint print(Typical(640), PrintOrder::Number, PrintLayout::List, QStringLiteral("電話帳"),
                          QDate(2024, 6, 1));
     const int all = print.PageCount();
-    ASSERT_GE(all, 4);
+    ASSERT_EQ(all, 10);
     struct Range {
-        int from;
-        int to;
-        int pages;
+        const char* ranges;
+        bool lastFirst;
+        std::vector<int> pages; // the page numbers printed, in the order of the sheets
     };
-    for (const Range& range : {Range{0, 0, all}, Range{2, 3, 2}, Range{all, all + 5, 1}, Range{3, 0, all - 2}}) {
+    const Range ranges[] = {
+        {"", false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"3,5-7,9", false, {3, 5, 6, 7, 9}},
+        {"3,5-7,9", true, {9, 7, 6, 5, 3}},
+        {"9-15", false, {9, 10}},
+        {"11-12", false, {}},
+    };
+    for (const Range& range : ranges) {
+        SCOPED_TRACE(std::string(range.ranges) + (range.lastFirst ? " last first" : ""));
         const std::string path = dir.file("range.pdf");
-        QPdfWriter writer(QString::fromStdString(path));
-        writer.setPageLayout(PhonebookPrint::DefaultPageLayout());
-        EXPECT_EQ(print.PrintTo(writer, range.from, range.to), range.pages) << range.from << "-" << range.to;
+        std::filesystem::remove(path);
+        {
+            QPdfWriter writer(QString::fromStdString(path));
+            writer.setPageLayout(PhonebookPrint::DefaultPageLayout());
+            const QPageRanges asked = QPageRanges::fromString(QString::fromLatin1(range.ranges));
+            ASSERT_EQ(asked.isEmpty(), std::string(range.ranges).empty());
+            EXPECT_EQ(print.PrintTo(writer, asked, range.lastFirst), static_cast<int>(range.pages.size()));
+        }
+        if (range.pages.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written";
+            continue;
+        }
+        ASSERT_EQ(PdfPageCount(path), static_cast<int>(range.pages.size()));
+        for (std::size_t sheet = 0; sheet < range.pages.size(); ++sheet) {
+            EXPECT_NE(PdfPageText(path, static_cast<int>(sheet) + 1)
+                          .find(std::to_string(range.pages[sheet]) + " / " + std::to_string(all)),
+                      std::string::npos)
+                << "sheet " << sheet + 1;
+        }
     }
 }
 

@@ -18,8 +18,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +29,11 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -156,6 +160,82 @@ TEST_F(PrintTest, PrintFromTheFileMenuWritesTheFileChosenInThePrintDialog) {
     EXPECT_NE(PdfPageText(path.toStdString(), 1).find("あ行"), std::string::npos);
     EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8("2 ページを印刷しました。"));
     EXPECT_TRUE(ProgramSettings::LastPrintChoices().byReading) << "the options are remembered";
+}
+
+// The page number printed at the foot of each page of a PDF file, sheet by sheet.
+std::vector<int> PrintedPageNumbers(const std::string& path) {
+    static const QRegularExpression kFoot(QStringLiteral("(\\d+) / \\d+"));
+    std::vector<int> numbers;
+    for (int sheet = 1; sheet <= PdfPageCount(path); ++sheet) {
+        const QRegularExpressionMatch match = kFoot.match(QString::fromStdString(PdfPageText(path, sheet)));
+        numbers.push_back(match.hasMatch() ? match.captured(1).toInt() : 0);
+    }
+    return numbers;
+}
+
+// The pages the printer asks for are printed and no others: every page of its ranges ("3,5-7,9" leaves out 4
+// and 8), in its page order.
+TEST_F(PrintTest, ThePrinterGetsThePagesOfItsRangesInItsOrder) {
+    Fill(640); // ten pages in number order
+    const std::unique_ptr<PhonebookPrint> print = View()->PrintCommands().Prepare({Range::All, false, false});
+    ASSERT_NE(print, nullptr);
+    TempDir dir;
+    struct Case {
+        const char* ranges;
+        QPrinter::PageOrder order;
+        std::vector<int> pages;
+    };
+    for (const Case& c : {Case{"3,5-7,9", QPrinter::FirstPageFirst, {3, 5, 6, 7, 9}},
+                          Case{"3,5-7,9", QPrinter::LastPageFirst, {9, 7, 6, 5, 3}}}) {
+        SCOPED_TRACE(c.ranges);
+        const std::string path = dir.file("pages.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(path));
+            View()->PrintCommands().SetUpPrinter(printer);
+            printer.setPageRanges(QPageRanges::fromString(QString::fromLatin1(c.ranges)));
+            printer.setPageOrder(c.order);
+            EXPECT_EQ(ViewPrintCommands::PrintPages(*print, printer), static_cast<int>(c.pages.size()));
+        }
+        EXPECT_EQ(PrintedPageNumbers(path), c.pages);
+    }
+}
+
+// The print dialog lets any page be asked for, as the paper chosen there decides how many there are; a range
+// beyond the last page is reported and writes nothing. 逆順 prints the last page first.
+TEST_F(PrintTest, ThePrintDialogsRangeIsOpenAndItsPageOrderHolds) {
+    Fill(100); // two pages in number order on A4
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("book.pdf"));
+    auto answer = [&](int from, int to, bool reverse) {
+        AnswerOptions([](QDialog&) {});
+        DialogService::QueueHandler([=](QDialog& dialog) {
+            auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+            printers->setCurrentIndex(printers->findText(QString::fromUtf8("PDF ファイルに出力")));
+            dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(path);
+            dialog.findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+            auto* first = dialog.findChild<QSpinBox*>(QStringLiteral("from"));
+            auto* last = dialog.findChild<QSpinBox*>(QStringLiteral("to"));
+            first->setValue(from);
+            last->setValue(to);
+            EXPECT_EQ(first->value(), from);
+            EXPECT_EQ(last->value(), to) << "more pages than A4 holds may be asked for";
+            dialog.findChild<QCheckBox*>(QStringLiteral("reverse"))->setChecked(reverse);
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        frame.ExecuteCommand(Cmd::Print);
+    };
+
+    answer(1, 5, true);
+    EXPECT_EQ(PrintedPageNumbers(path.toStdString()), (std::vector<int>{2, 1}));
+    EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8("2 ページを印刷しました。"));
+
+    QFile::remove(path);
+    answer(4, 6, false);
+    ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::PrintCaption, Ids::PrintNoPageInRangeText}}));
+    EXPECT_NE(LastMessage().text.indexOf(QStringLiteral("4-6")), -1) << LastMessage().text.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // 印刷プレビュー(&V)...: the preview window shows every page of the layout chosen, with its zoom and page buttons

@@ -149,7 +149,8 @@ TEST_F(PreviewTest, ThePreviewCountsWhatTheUploadChanges) {
         EXPECT_EQ(dialog.Counts()->text(), QString::fromUtf8("追加 1 件 / 削除 1 件 / 変更 1 件 / 変更なし 1 件"));
         EXPECT_TRUE(Text(dialog, "diffHidden").contains(QStringLiteral("1 ")))
             << Text(dialog, "diffHidden").toStdString();
-        EXPECT_FALSE(Text(dialog, "diffRemovedNote").isEmpty()) << "the backup gets back what is removed";
+        EXPECT_EQ(Text(dialog, "diffRemovedNote"), StringTable::Text(Ids::UploadPreviewRemoved))
+            << "the backup gets back what is removed";
         ASSERT_EQ(dialog.Model().rowCount(), 3);
         EXPECT_EQ(Row(dialog, 0),
                   (QStringList{QString::fromUtf8("削除"), "Chiba", QString::fromUtf8("ﾁ"), "0333333333", "", "", "1"}));
@@ -200,6 +201,43 @@ TEST_F(PreviewTest, CancelAtThePreviewLeavesTheTerminalAsItWas) {
     EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 0);
     EXPECT_EQ(session.back(), "END");
     EXPECT_TRUE(TerminalImage() == before) << "the terminal keeps its phonebook";
+}
+
+// A backup that cannot be written, and the user goes on without it: the preview does not promise that what
+// is removed can be taken back.
+TEST_F(PreviewTest, WithoutABackupThePreviewSaysRemovedEntriesCannotBeTakenBack) {
+    StartTerminal(kTerminal);
+    Add({Entry(1, "Aoki", "\xB1", "0311111111")});
+    WriteFileBytes(dir.file("blocked"), "a file where the backups folder would be");
+    ScopedEnv blocked("XDG_DATA_HOME", dir.file("blocked"));
+    MessageService::QueueAnswer(Answer::Ok);
+    MessageService::QueueAnswer(Answer::Yes); // upload without a backup
+    QueueProgress();
+    QString note;
+    QueuePreview([&](CPhonebookDiffDialog& dialog) {
+        EXPECT_EQ(dialog.Counts()->text(), QString::fromUtf8("追加 0 件 / 削除 2 件 / 変更 0 件 / 変更なし 1 件"));
+        note = Text(dialog, "diffRemovedNote");
+        Press(dialog, "cancelButton");
+    });
+    frame.ExecuteCommand(Cmd::Upload);
+
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadConfirmCaption, Ids::UploadConfirmText},
+                                {Ids::BackupFailedCaption, Ids::BackupNotWrittenText}}));
+    EXPECT_EQ(note, StringTable::Text(Ids::UploadPreviewRemovedNoBackup));
+    EXPECT_FALSE(note.contains(QString::fromUtf8("取り戻せます")));
+}
+
+// The list's column titles write the numbers of 電話番号 in full-width digits, as the duplicates' list does.
+TEST_F(PreviewTest, TheColumnTitlesNumberThePhonesInFullWidth) {
+    const PhonebookDiff diff(kTerminal, {});
+    CPhonebookDiffDialog dialog(diff, CPhonebookDiffDialog::Purpose::Compare, QStringLiteral("intro"), 0);
+    QStringList titles;
+    for (int column = 0; column < PhonebookDiffModel::ColumnCount; ++column) {
+        titles << dialog.Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("区分"), QString::fromUtf8("名前"), QString::fromUtf8("読み"),
+                                   QString::fromUtf8("電話番号１"), QString::fromUtf8("電話番号２"),
+                                   QString::fromUtf8("電話番号３"), QString::fromUtf8("グループ")}));
 }
 
 // Nothing would change: the window says so, and アップロード stays available as the default.
