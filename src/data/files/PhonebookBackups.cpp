@@ -300,14 +300,15 @@ void PhonebookBackups::Prune(const std::string& keep) const {
     order.push_back(keepName);
     std::vector<Backup> backups = List();
     Rank(backups, order);
-    // The oldest written beyond the newest kKept, with their images; a backup that cannot be removed just stays.
+    // The oldest written beyond the newest kKept, with their images; a backup that cannot be removed just stays,
+    // whole: its image goes only once the backup itself is gone.
     std::string kept;
     for (std::size_t i = backups.size(); i > 0; --i) {
         const Backup& backup = backups[i - 1];
         if (i > kKept && backup.path != keep) {
             std::error_code ec;
-            fs::remove(ImagePathOf(backup.path), ec);
-            if (fs::remove(backup.path, ec) || !fs::exists(fs::symlink_status(backup.path, ec))) {
+            if (fs::remove(backup.path, ec) || fs::symlink_status(backup.path, ec).type() == fs::file_type::not_found) {
+                fs::remove(ImagePathOf(backup.path), ec);
                 continue;
             }
         }
