@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/fs.h>
@@ -218,6 +219,21 @@ TEST_F(Backups, ABackupThatCannotBeRemovedKeepsItsImage) {
     ASSERT_TRUE(backups.Keep(image, Kind::Download, kMoment + 100).Ok());
     EXPECT_FALSE(fs::exists(oldest.path));
     EXPECT_FALSE(fs::exists(oldest.imagePath));
+}
+
+// A file that cannot be written: the backup says which and why, as a number the program puts in its own words.
+TEST_F(Backups, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
+    ASSERT_TRUE(backups.Keep(ImageOf(Sample()), Kind::Download, kMoment).Ok()); // the folder is there
+    if (!SetImmutable(backups.Directory(), true)) {
+        GTEST_SKIP() << "a folder cannot be made immutable here";
+    }
+    const PhonebookBackups::Kept kept = backups.Keep(ImageOf(Sample()), Kind::Download, kMoment + 1);
+    SetImmutable(backups.Directory(), false);
+    EXPECT_FALSE(kept.Ok());
+    EXPECT_TRUE(kept.folder.Ok());
+    EXPECT_EQ(kept.unwritten, backups.Directory() + "/20240305-060709-download.csv");
+    EXPECT_EQ(kept.systemError, EPERM);
+    EXPECT_EQ(backups.List().size(), 1u);
 }
 
 // A backup holds every record of the terminal's image, also those after the end of its list (an entry
