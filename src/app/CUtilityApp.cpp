@@ -6,6 +6,7 @@
 #include "data/contacts/VCardReader.h"
 #include "desktop/BlockingWork.h"
 #include "desktop/MessageService.h"
+#include "desktop/SystemReasons.h"
 #include "document/DocumentManager.h"
 #include "platform/InstanceLock.h"
 #include "platform/OsVersion.h"
@@ -49,6 +50,12 @@ QString CUtilityApp::ManualFileName() {
 
 bool CUtilityApp::InitInstance(const CommandLine& commandLine) {
     lock_ = std::make_unique<platform::InstanceLock>(lockName_.toStdString());
+    if (!lock_->FolderTrouble().Ok()) {
+        // Not a second start: the lock has no place to be. What is wrong with the folder is said.
+        MessageService::Ok(Ids::WorkFolderCaption, Ids::WorkFolderText, MessageService::Icon::Error, nullptr,
+                           {SystemReasons::FolderText(lock_->FolderTrouble(), Ids::WorkFolderName)});
+        return false;
+    }
     if (!lock_->Acquired()) {
         // The running program opens the files (a file manager's Open with, for instance) and comes to the
         // front; this start ends quietly. Only when it does not answer is the start refused.

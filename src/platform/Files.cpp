@@ -254,19 +254,26 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
     return {};
 }
 
-CreateStatus CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, std::string& error) {
+CreateStatus CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, std::string& error,
+                                  int* systemError) {
     error.clear();
     const std::string failed = "cannot save " + path + ": ";
+    auto fail = [&](int saved) {
+        error = failed + Reason(saved);
+        if (systemError) {
+            *systemError = saved;
+        }
+        return CreateStatus::Failed;
+    };
     std::string tempPath;
     Descriptor fd(CreateTemporary(DirectoryOf(path), BaseNameOf(path), tempPath, static_cast<mode_t>(mode & 0777)));
     if (fd.get() < 0) {
-        error = failed + Reason(errno);
-        return CreateStatus::Failed;
+        return fail(errno);
     }
     if (!WriteAll(fd.get(), bytes) || fsync(fd.get()) != 0 || fd.CloseNow() != 0) {
-        error = failed + Reason(errno);
+        const int saved = errno;
         unlink(tempPath.c_str());
-        return CreateStatus::Failed;
+        return fail(saved);
     }
     // The name is taken only if it is free, in one step: no check-then-rename that another writer could get
     // in between. A file system that cannot refuse to replace (RENAME_NOREPLACE) gets a hard link, which
@@ -293,8 +300,7 @@ CreateStatus CreateFileAtomically(const std::string& path, std::string_view byte
         if (saved == EEXIST) {
             return CreateStatus::Exists;
         }
-        error = failed + Reason(saved);
-        return CreateStatus::Failed;
+        return fail(saved);
     }
     Descriptor dir(open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {

@@ -43,8 +43,9 @@ enum class CreateStatus {
 // Makes a new file holding bytes, all or nothing, without ever replacing what already has the name: a
 // temporary file beside it is written fully with the permission bits mode, synced, and then given the name
 // only if the name is free. On Exists and Failed no temporary file is left behind. Two writers racing for one
-// name never overwrite each other: one gets Exists.
-CreateStatus CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, std::string& error);
+// name never overwrite each other: one gets Exists. On Failed, systemError (when given) gets errno's value.
+CreateStatus CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, std::string& error,
+                                  int* systemError = nullptr);
 
 // True when the file exists and can be replaced in place: a regular file that has a write permission bit (a
 // file without any is read-only, as the read-only attribute makes a file on Windows, also for root) and that

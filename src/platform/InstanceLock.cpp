@@ -2,6 +2,7 @@
 
 #include "platform/WorkDirectory.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -35,12 +36,15 @@ std::string InstanceLock::SocketPath(const std::string& name, const std::string&
 
 InstanceLock::InstanceLock(const std::string& name, const std::string& directory) {
     const std::string folder = DirectoryOrDefault(directory);
-    if (!EnsurePrivateDirectory(folder)) {
+    folderTrouble_ = MakePrivateDirectory(folder);
+    if (!folderTrouble_.Ok()) {
         return;
     }
     const std::string lockPath = WithTrailingSlash(folder) + FileNameOf(name) + ".lock";
     const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
+        folderTrouble_.kind = DirectoryTrouble::Kind::NotUsable; // the lock file is not this user's to open
+        folderTrouble_.error = errno;
         return;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

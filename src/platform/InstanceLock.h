@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WorkDirectory.h"
+
 #include <string>
 
 namespace platform {
@@ -23,6 +25,9 @@ public:
 
     // True when this object holds the lock; false when another holder has it or the directory cannot be used.
     bool Acquired() const { return lockFd_ >= 0; }
+    // What kept the lock from being taken when it was not another holder: the directory (or the lock file in
+    // it) could not be used. Ok when the lock is held or held by another.
+    const DirectoryTrouble& FolderTrouble() const { return folderTrouble_; }
     // A new descriptor of the lock's listening socket (close-on-exec), for a local server to accept on; the
     // caller owns it. The lock stays held by this object. -1 when the lock is not held, the socket could not
     // be made (a path too long for a socket) or no descriptor is left.
@@ -31,6 +36,7 @@ public:
     static std::string SocketPath(const std::string& name, const std::string& directory = {});
 
 private:
+    DirectoryTrouble folderTrouble_;
     int lockFd_ = -1;
     int listenFd_ = -1;
     std::string socketPath_;

@@ -337,19 +337,37 @@ inline constexpr int RestartFailedText = 506;         // the upload stands, the 
 inline constexpr int RecordsAfterListText = 507;
 inline constexpr int RestoreImageText = 508;           // the backup's image: upload it as it is, or open the phonebook
 inline constexpr int RestoreImageUnreadableText = 509; // the backup's image could not be read
-// What is wrong with the backups folder: %1 the folder, %2 the system's words or the owner's user id.
-inline constexpr int BackupFolderNotCreated = 510;
-inline constexpr int BackupFolderSymbolicLink = 511;
-inline constexpr int BackupFolderNotAFolder = 512;
-inline constexpr int BackupFolderOtherOwner = 513;
-inline constexpr int BackupFolderNotUsable = 514;
-inline constexpr int BackupFolderNotAbsolute = 515;
+// What is wrong with a folder of the program's (the backups', the work folder): %1 which folder (BackupFolderName,
+// WorkFolderName), %2 its path, %3 the system's reason or the owner's user id.
+inline constexpr int FolderNotCreated = 510;
+inline constexpr int FolderSymbolicLink = 511;
+inline constexpr int FolderNotAFolder = 512;
+inline constexpr int FolderOtherOwner = 513;
+inline constexpr int FolderNotUsable = 514;
+inline constexpr int FolderNotAbsolute = 515;
 // The status bar's count beside "レディ": %1 entries of the active phonebook, %2 selected rows.
 inline constexpr int StatusEntries = 516;
 inline constexpr int StatusEntriesSelected = 517;
 // Under the CSV import's end message: %1 added, %2 overwritten, %3 lines passed over, %4 of them skipped as
 // clashes, %5 refused.
 inline constexpr int ImportCountsText = 518;
+// The system's reasons in the user's words: the common error numbers, any other by its number (%1).
+inline constexpr int SystemErrorPermission = 800; // EACCES, EPERM
+inline constexpr int SystemErrorNoSpace = 801;    // ENOSPC, EDQUOT
+inline constexpr int SystemErrorReadOnly = 802;   // EROFS
+inline constexpr int SystemErrorNotFound = 803;   // ENOENT
+inline constexpr int SystemErrorExists = 804;     // EEXIST
+inline constexpr int SystemErrorNumber = 805;
+inline constexpr int SystemErrorUnknown = 806;       // a failure the system gave no number for
+inline constexpr int BackupFolderName = 807;         // %1 of the folder texts
+inline constexpr int WorkFolderName = 808;           // %1 of the folder texts
+inline constexpr int BackupNotWritten = 809;         // %1 the file (or the folder), %2 the reason
+inline constexpr int WorkFolderCaption = 810;        // the start refused: the work folder cannot be used
+inline constexpr int WorkFolderText = 811;           // %1 what is wrong with it
+inline constexpr int ImageWrongSize = 812;           // %1 the backup's image, %2 its size in bytes
+inline constexpr int ImageNotRead = 813;             // %1 the backup's image, %2 the reason
+inline constexpr int TransferNotEndedText = 814;     // under UploadFailedCaption: the previous transfer still ends
+inline constexpr int SystemErrorNotADirectory = 815; // ENOTDIR
 // The find bar's notices on the status bar.
 inline constexpr int FindNotFound = 250;
 inline constexpr int FindWrappedToTop = 251;

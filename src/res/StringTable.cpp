@@ -365,19 +365,36 @@ constexpr Entry kStrings[] = {
                             "いいえ: 新しい電話帳として開きます。"},
     {Ids::RestoreImageUnreadableText, "バックアップの電話帳イメージを読み込めませんでした。\r\n\r\n"
                                       "アップロードは行っていません。"},
-    {Ids::BackupFolderNotCreated, "バックアップのフォルダ %1 を作成できませんでした (%2)。"},
-    {Ids::BackupFolderSymbolicLink,
-     "バックアップのフォルダ %1 はシンボリック リンクです。このユーザー自身の実際のフォルダ"
-     "である必要があります。"},
-    {Ids::BackupFolderNotAFolder, "%1 はフォルダではありません。"},
-    {Ids::BackupFolderOtherOwner, "バックアップのフォルダ %1 は別のユーザー (ユーザー ID %2) のものです。このユーザー"
-                                  "自身のフォルダである必要があります。"},
-    {Ids::BackupFolderNotUsable, "バックアップのフォルダ %1 を使用できませんでした (%2)。"},
-    {Ids::BackupFolderNotAbsolute, "バックアップのフォルダ %1 が絶対パスで指定されていません。"},
+    {Ids::FolderNotCreated, "%1 %2 を作成できませんでした (%3)。"},
+    {Ids::FolderSymbolicLink,
+     "%1 %2 はシンボリック リンクです。このユーザー自身の実際のフォルダである必要があります。"},
+    {Ids::FolderNotAFolder, "%1の場所 %2 には、フォルダではないファイルがあります。"},
+    {Ids::FolderOtherOwner, "%1 %2 は別のユーザー (ユーザー ID %3) のものです。このユーザー自身のフォルダである必要が"
+                            "あります。"},
+    {Ids::FolderNotUsable, "%1 %2 を使用できませんでした (%3)。"},
+    {Ids::FolderNotAbsolute, "%1 %2 が絶対パスで指定されていません。"},
     {Ids::StatusEntries, "%1 件"},
     {Ids::StatusEntriesSelected, "%1 件中 %2 件を選択"},
     {Ids::ImportCountsText, "追加: %1 件\r\n上書き: %2 件\r\n取り込まなかった行: %3 行 (重複のためスキップ %4 行、"
                             "登録できない行 %5 行)"},
+    {Ids::SystemErrorPermission, "アクセスする権限がありません"},
+    {Ids::SystemErrorNoSpace, "ディスクの空き容量が足りません"},
+    {Ids::SystemErrorReadOnly, "読み取り専用のファイル システムです"},
+    {Ids::SystemErrorNotFound, "ファイルまたはフォルダが見つかりません"},
+    {Ids::SystemErrorExists, "同じ名前のファイルがすでにあります"},
+    {Ids::SystemErrorNotADirectory, "パスの途中にフォルダではないファイルがあります"},
+    {Ids::SystemErrorNumber, "エラー番号 %1"},
+    {Ids::SystemErrorUnknown, "読み書きの途中でエラーが発生しました"},
+    {Ids::BackupFolderName, "バックアップのフォルダ"},
+    {Ids::WorkFolderName, "作業用のフォルダ"},
+    {Ids::BackupNotWritten, "バックアップを %1 に書き込めませんでした (%2)。"},
+    {Ids::WorkFolderCaption, "作業用フォルダ利用不可"},
+    {Ids::WorkFolderText, "「Brisolet 電話帳ソフト」の作業用のフォルダを使用できないため、起動できません。\r\n\r\n%1"},
+    {Ids::ImageWrongSize, "%1 は %2 バイトのファイルです。電話帳イメージは 120000 バイトです。"},
+    {Ids::ImageNotRead, "%1 を読み込めませんでした (%2)。"},
+    {Ids::TransferNotEndedText, "前のダウンロードまたはアップロードがまだ終わっていないため、アップロードを始めませんで"
+                                "した。端末の電話帳は変更されていません。\r\n\r\n前の転送が終わってから、もう一度"
+                                "行ってください。"},
     // The find bar's notices on the status bar.
     {Ids::FindNotFound, "見つかりません"},
     {Ids::FindWrappedToTop, "リストの先頭から検索しました"},

@@ -8,6 +8,7 @@
 #include "desktop/CommandErrors.h"
 #include "desktop/DialogService.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/SystemReasons.h"
 #include "document/CUtilityDoc.h"
 #include "link/LinkResult.h"
 #include "platform/Files.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -91,27 +91,11 @@ ViewBackupCommands::RestoreChoice ViewBackupCommands::AskRestore(const QString& 
 }
 
 QString ViewBackupCommands::KeptErrorText(const PhonebookBackups::Kept& kept) {
-    using Trouble = platform::DirectoryTrouble::Kind;
-    const platform::DirectoryTrouble& folder = kept.folder;
-    const QString path = QFile::decodeName(folder.path.c_str());
-    const QString system = QString::fromLocal8Bit(std::strerror(folder.error));
-    switch (folder.kind) {
-    case Trouble::None:
-        break;
-    case Trouble::NotAbsolute:
-        return StringTable::Text(Ids::BackupFolderNotAbsolute).arg(path);
-    case Trouble::NotCreated:
-        return StringTable::Text(Ids::BackupFolderNotCreated).arg(path, system);
-    case Trouble::SymbolicLink:
-        return StringTable::Text(Ids::BackupFolderSymbolicLink).arg(path);
-    case Trouble::NotADirectory:
-        return StringTable::Text(Ids::BackupFolderNotAFolder).arg(path);
-    case Trouble::OtherOwner:
-        return StringTable::Text(Ids::BackupFolderOtherOwner).arg(path).arg(folder.owner);
-    case Trouble::NotUsable:
-        return StringTable::Text(Ids::BackupFolderNotUsable).arg(path, system);
+    if (!kept.folder.Ok()) {
+        return SystemReasons::FolderText(kept.folder, Ids::BackupFolderName);
     }
-    return QString::fromLocal8Bit(kept.error.c_str());
+    return StringTable::Text(Ids::BackupNotWritten)
+        .arg(QFile::decodeName(kept.unwritten.c_str()), SystemReasons::ErrorText(kept.systemError));
 }
 
 MessageService::Message ViewBackupCommands::WithBackupCheckBox(MessageService::Message confirmation, bool checked) {

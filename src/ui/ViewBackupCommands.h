@@ -29,8 +29,8 @@ public:
     // A backup with the terminal's image beside it: asks whether to upload the image as it is (はい) or to
     // open the phonebook (いいえ); キャンセル gives None. A backup without one opens.
     static RestoreChoice AskRestore(const QString& path, QWidget* owner);
-    // Why a backup could not be kept, for a message's detail: what is wrong with the folder in Japanese, else
-    // the system's words.
+    // Why a backup could not be kept, for a message's detail, in Japanese: what is wrong with the folder, else
+    // the file that could not be written and why.
     static QString KeptErrorText(const PhonebookBackups::Kept& kept);
 
     // The confirmation with the check box "アップロードの前に端末の電話帳をバックアップする" under its text.

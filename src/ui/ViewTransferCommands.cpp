@@ -8,6 +8,7 @@
 #include "desktop/CommandErrors.h"
 #include "desktop/DialogService.h"
 #include "desktop/MessageService.h"
+#include "desktop/SystemReasons.h"
 #include "document/CUtilityDoc.h"
 #include "document/StoreChange.h"
 #include "document/TransferEvent.h"
@@ -22,8 +23,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -73,6 +76,17 @@ QString PortTroubleDetail(const CTransferLink& link, int result) {
         break;
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+// Why a backup's image could not be read, in the user's words (the reader's own are the command line's): a file
+// of another size than an image's, else what keeps it from being read.
+QString ImageUnreadableDetail(const QString& imagePath) {
+    const QFileInfo file(imagePath);
+    if (file.isFile() && file.size() != static_cast<qint64>(kDeviceImageSize)) {
+        return StringTable::Text(Ids::ImageWrongSize).arg(imagePath, QString::number(file.size()));
+    }
+    const int error = !file.exists() ? ENOENT : !file.isReadable() ? EACCES : 0;
+    return StringTable::Text(Ids::ImageNotRead).arg(imagePath, SystemReasons::ErrorText(error));
 }
 
 // Hides a window once another is shown: the preparing notice stays up until the progress dialog replaces it,
@@ -213,6 +227,8 @@ void ViewTransferCommands::Upload() {
 
 void ViewTransferCommands::UploadImageFile(const QString& imagePath) {
     if (!Idle()) {
+        // The previous transfer is still being ended: nothing is asked, and the user is told why.
+        MessageService::Ok(Ids::UploadFailedCaption, Ids::TransferNotEndedText, Icon::Warning, &view_);
         return;
     }
     auto image = std::make_unique<DeviceImage>();
@@ -222,7 +238,7 @@ void ViewTransferCommands::UploadImageFile(const QString& imagePath) {
         message.captionId = Ids::UploadFailedCaption;
         message.textId = Ids::RestoreImageUnreadableText;
         message.icon = Icon::Error;
-        message.detail = QString::fromLocal8Bit(error.c_str());
+        message.detail = ImageUnreadableDetail(imagePath);
         MessageService::Show(message, &view_);
         return;
     }

@@ -37,6 +37,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -112,6 +113,21 @@ TEST_F(AppTest, SecondInstanceIsRefused) {
                                                     "「Brisolet 電話帳ソフト」を終了してから、再起動してください。"));
     EXPECT_EQ(Frame(), nullptr);
     EXPECT_TRUE(first.Acquired()) << "the first keeps running";
+}
+
+// A work folder that cannot be used (here a symbolic link where the folder would be) refuses the start with
+// what is wrong with it, not as a second start: no program runs.
+TEST_F(AppTest, AWorkFolderThatCannotBeUsedIsNamedNotTakenForASecondStart) {
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    std::filesystem::create_directory_symlink(dir.file("elsewhere"), dir.file("brisolet-phonebook"));
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path());
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(Messages(), (std::vector<std::pair<int, int>>{{Ids::WorkFolderCaption, Ids::WorkFolderText}}));
+    EXPECT_EQ(LastMessage().icon, MessageService::Icon::Error);
+    EXPECT_TRUE(LastMessage().text.contains(
+        QString::fromUtf8("作業用のフォルダ %1 はシンボリック リンクです").arg(Path("brisolet-phonebook"))))
+        << LastMessage().text.toStdString();
+    EXPECT_EQ(Frame(), nullptr);
 }
 
 // What a second start does: hand its files to the running program over the lock's channel. Run on a thread

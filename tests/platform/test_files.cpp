@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -205,9 +206,11 @@ TEST(CreateFileAtomically, MakesANewFileAndNeverReplacesOne) {
         << "a dangling link holds its name too";
     EXPECT_EQ(Names(dir), (std::set<std::string>{"a.csv", "link.csv"}));
 
-    EXPECT_EQ(platform::CreateFileAtomically(dir.file("missing/b.csv"), "x", 0600, error),
+    int systemError = 0;
+    EXPECT_EQ(platform::CreateFileAtomically(dir.file("missing/b.csv"), "x", 0600, error, &systemError),
               platform::CreateStatus::Failed);
     EXPECT_NE(error.find(dir.file("missing/b.csv")), std::string::npos) << error;
+    EXPECT_EQ(systemError, ENOENT) << "the reason as a number, for the program's own words";
     EXPECT_EQ(Names(dir), (std::set<std::string>{"a.csv", "link.csv"}));
 }
 

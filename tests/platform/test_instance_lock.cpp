@@ -1,3 +1,5 @@
+#include "support/TempDir.h"
+
 #include "platform/InstanceLock.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,28 @@ TEST(InstanceLock, EachUserHasALockOfTheirOwn) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user's program must start too";
     }
     EXPECT_TRUE(mine.Acquired());
+}
+
+// A folder the lock cannot live in is not another holder: what is wrong with it is told, so a start is never
+// refused as a second one when no program runs.
+TEST(InstanceLock, AFolderThatCannotBeUsedIsToldAsSuch) {
+    TempDir dir;
+    const std::string real = dir.file("real");
+    const std::string link = dir.file("link");
+    ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    const std::string name = TestName("g");
+    const platform::InstanceLock linked(name, link);
+    EXPECT_FALSE(linked.Acquired());
+    EXPECT_EQ(linked.FolderTrouble().kind, platform::DirectoryTrouble::Kind::SymbolicLink);
+    EXPECT_EQ(linked.FolderTrouble().path, link);
+
+    const platform::InstanceLock held(name, real);
+    ASSERT_TRUE(held.Acquired());
+    EXPECT_TRUE(held.FolderTrouble().Ok());
+    const platform::InstanceLock second(name, real);
+    EXPECT_FALSE(second.Acquired());
+    EXPECT_TRUE(second.FolderTrouble().Ok()) << "another holder is no trouble of the folder";
 }
 
 } // namespace

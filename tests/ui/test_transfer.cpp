@@ -24,6 +24,7 @@
 #include "ui/CwaitATOKDialog.h"
 #include "ui/PhonebookList.h"
 #include "ui/PhonebookListModel.h"
+#include "ui/ViewBackupCommands.h"
 #include "ui/ViewTransferCommands.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -726,6 +728,44 @@ TEST_F(TransferTest, TheUserMayUploadWithoutABackupThatCannotBeWritten) {
     ExpectPortFree();
 }
 
+// Why a backup could not be kept, as the message's detail gives it: in Japanese, with the folder or the file, never
+// the system's English words.
+TEST(BackupNotKept, TheReasonIsGivenInJapanese) {
+    using Kind = platform::DirectoryTrouble::Kind;
+    auto kept = [](Kind folder, int folderError, int systemError) {
+        PhonebookBackups::Kept k;
+        k.error = "cannot save it: some English words";
+        k.folder.kind = folder;
+        k.folder.path = "/data/backups";
+        k.folder.error = folderError;
+        if (folder == Kind::None) {
+            k.unwritten = "/data/backups/20240305-060708-download.csv";
+            k.systemError = systemError;
+        }
+        return k;
+    };
+    const struct {
+        PhonebookBackups::Kept kept;
+        const char* text;
+    } cases[] = {
+        {kept(Kind::None, 0, ENOSPC),
+         "バックアップを /data/backups/20240305-060708-download.csv に書き込めませんでした (ディスクの空き容量が"
+         "足りません)。"},
+        {kept(Kind::None, 0, EROFS),
+         "バックアップを /data/backups/20240305-060708-download.csv に書き込めませんでした (読み取り専用のファイル "
+         "システムです)。"},
+        {kept(Kind::None, 0, EIO),
+         "バックアップを /data/backups/20240305-060708-download.csv に書き込めませんでした (エラー番号 5)。"},
+        {kept(Kind::NotCreated, EACCES, 0),
+         "バックアップのフォルダ /data/backups を作成できませんでした (アクセスする権限がありません)。"},
+        {kept(Kind::SymbolicLink, 0, 0), "バックアップのフォルダ /data/backups はシンボリック リンクです。このユーザー"
+                                         "自身の実際のフォルダである必要があります。"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ViewBackupCommands::KeptErrorText(c.kept), QString::fromUtf8(c.text));
+    }
+}
+
 // An upload cancelled part-way may leave the terminal half-written: the message says so and offers the backup
 // taken before it, which はい opens as a new phonebook.
 TEST_F(TransferTest, ACancelledUploadOffersTheBackupTakenBeforeIt) {
@@ -894,6 +934,49 @@ TEST_F(TransferTest, TheBackupChoiceIsRemembered) {
     ASSERT_EQ(MessageService::ShownMessages().size(), 1u);
     EXPECT_FALSE(MessageService::ShownMessages()[0].checked) << "shown as last left";
     ProgramSettings::SetBackupBeforeUpload(true);
+}
+
+// A backup's image that cannot be uploaded as it is: the message's detail names the file and says why, in the
+// program's own words.
+TEST_F(TransferTest, ABackupsImageThatCannotBeReadIsNamedWithAReasonInJapanese) {
+    OpenView(QString());
+    WriteFileBytes(dir.file("short.bin"), "too short");
+    const struct {
+        std::string path;
+        QString reason;
+    } cases[] = {
+        {dir.file("short.bin"), QString::fromUtf8(" は 9 バイトのファイルです。電話帳イメージは 120000 バイトです。")},
+        {dir.file("gone.bin"), QString::fromUtf8(" を読み込めませんでした (ファイルまたはフォルダが見つかりません)。")},
+    };
+    for (const auto& c : cases) {
+        MessageService::ClearShown();
+        Transfer().UploadImageFile(QString::fromStdString(c.path));
+        EXPECT_EQ(Messages(), (Ids2{{Ids::UploadFailedCaption, Ids::RestoreImageUnreadableText}})) << c.path;
+        EXPECT_EQ(LastMessage().detail, QString::fromStdString(c.path) + c.reason);
+    }
+    EXPECT_EQ(DialogService::PendingHandlers(), 0u);
+}
+
+// An image restored while the previous transfer is still being ended is not uploaded unsaid: the user is told
+// that the transfer has not ended, and nothing is asked or sent.
+TEST_F(TransferTest, ARestoredImageWhileATransferEndsIsToldNotDropped) {
+    Start({}, {Entry(1, "\xB1")});
+    HeldEnd held(*view);
+    QueueProgress(10 * 1024);
+    view->OnCommand(Cmd::Download);
+    ASSERT_FALSE(Transfer().Idle()) << "the end has not been handled";
+    WriteFileBytes(dir.file("held.bin"), std::string(kDeviceImageSize, '\0'));
+    CUtilityDoc restored; // the backup, opened as a new phonebook
+    ASSERT_TRUE(restored.OnNewDocument());
+    CUtilityView restoredView(&restored);
+    restoredView.TransferCommands().UploadImageFile(QString::fromStdString(dir.file("held.bin")));
+    EXPECT_EQ(Messages(), (Ids2{{Ids::UploadFailedCaption, Ids::TransferNotEndedText}}));
+    EXPECT_EQ(LastMessage().icon, Icon::Warning);
+
+    held.Release();
+    Transfer().FinishBeforeClose();
+    const Names session = sim->Session();
+    EXPECT_EQ(std::count(session.begin(), session.end(), "PUT_FILE"), 0) << "nothing was uploaded";
 }
 
 TEST(ProgressDialog, ShowsThePercentOfTheImage) {

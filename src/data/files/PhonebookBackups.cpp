@@ -163,6 +163,8 @@ PhonebookBackups::Kept PhonebookBackups::Keep(const DeviceImage& image, Kind kin
     std::tm local{};
     if (localtime_r(&when, &local) == nullptr) {
         kept.error = "cannot name a backup: the date is out of range";
+        kept.unwritten = directory_;
+        kept.systemError = EOVERFLOW;
         return kept;
     }
     std::string text;
@@ -175,26 +177,32 @@ PhonebookBackups::Kept PhonebookBackups::Keep(const DeviceImage& image, Kind kin
     for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
         const std::string path = directory_ + "/" + FileName(local, kind, sequence);
         std::string error;
-        switch (platform::CreateFileAtomically(path, text, 0600, error)) {
+        int systemError = 0;
+        auto fail = [&](const std::string& unwritten) {
+            kept.error = error;
+            kept.unwritten = unwritten;
+            kept.systemError = systemError;
+            return kept;
+        };
+        switch (platform::CreateFileAtomically(path, text, 0600, error, &systemError)) {
         case platform::CreateStatus::Created:
             break;
         case platform::CreateStatus::Exists:
             continue; // never over another backup: the next name
         case platform::CreateStatus::Failed:
-            kept.error = error;
-            return kept;
+            return fail(path);
         }
         // The image goes under the same name; a file that has the image's name already takes the pair's name.
         const std::string imagePath = ImagePathOf(path);
-        const platform::CreateStatus written = platform::CreateFileAtomically(imagePath, bytes, 0600, error);
+        const platform::CreateStatus written =
+            platform::CreateFileAtomically(imagePath, bytes, 0600, error, &systemError);
         if (written != platform::CreateStatus::Created) {
             std::error_code ec;
             fs::remove(path, ec);
             if (written == platform::CreateStatus::Exists) {
                 continue;
             }
-            kept.error = error;
-            return kept;
+            return fail(imagePath);
         }
         kept.path = path;
         kept.imagePath = imagePath;
@@ -202,6 +210,8 @@ PhonebookBackups::Kept PhonebookBackups::Keep(const DeviceImage& image, Kind kin
         return kept;
     }
     kept.error = "cannot name a backup in " + directory_ + ": every name of this second is taken";
+    kept.unwritten = directory_;
+    kept.systemError = EEXIST;
     return kept;
 }
 
@@ -300,14 +310,15 @@ void PhonebookBackups::Prune(const std::string& keep) const {
     order.push_back(keepName);
     std::vector<Backup> backups = List();
     Rank(backups, order);
-    // The oldest written beyond the newest kKept, with their images; a backup that cannot be removed just stays.
+    // The oldest written beyond the newest kKept, with their images; a backup that cannot be removed just stays,
+    // whole: its image goes only once the backup itself is gone.
     std::string kept;
     for (std::size_t i = backups.size(); i > 0; --i) {
         const Backup& backup = backups[i - 1];
         if (i > kKept && backup.path != keep) {
             std::error_code ec;
-            fs::remove(ImagePathOf(backup.path), ec);
-            if (fs::remove(backup.path, ec) || !fs::exists(fs::symlink_status(backup.path, ec))) {
+            if (fs::remove(backup.path, ec) || fs::symlink_status(backup.path, ec).type() == fs::file_type::not_found) {
+                fs::remove(ImagePathOf(backup.path), ec);
                 continue;
             }
         }

@@ -51,6 +51,8 @@ public:
         std::string imagePath;
         std::string error;                 // in plain words, with the path; empty on success
         platform::DirectoryTrouble folder; // what is wrong with the folder, when that was why
+        std::string unwritten;             // else the file that could not be written (the folder: no name left)
+        int systemError = 0;               // and why, as errno tells it
         bool Ok() const { return error.empty(); }
     };
 

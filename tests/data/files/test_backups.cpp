@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +45,23 @@ unsigned Mode(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
+}
+
+// Marks a file or folder immutable (or clears the mark): not even root may then remove, rename or add to it.
+// False where that cannot be done (no privilege for it, a file system without the attribute).
+bool SetImmutable(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
 }
 
 class Backups : public ::testing::Test {
@@ -175,6 +197,43 @@ TEST_F(Backups, TheLastWrittenAreKeptWhateverTheClockSaid) {
     ASSERT_TRUE(backups.Keep(image, Kind::Download, kMoment + 3600).Ok());
     EXPECT_EQ(backups.List().front().fileName, "20240305-070708-download.csv");
     EXPECT_EQ(backups.List()[1].fileName, "21000101-004900-download.csv");
+}
+
+// A backup that cannot be removed while pruning stays whole: its image goes only once the backup itself is gone.
+TEST_F(Backups, ABackupThatCannotBeRemovedKeepsItsImage) {
+    const DeviceImage image = ImageOf(Sample());
+    const PhonebookBackups::Kept oldest = backups.Keep(image, Kind::Download, kMoment);
+    ASSERT_TRUE(oldest.Ok()) << oldest.error;
+    if (!SetImmutable(oldest.path, true)) {
+        GTEST_SKIP() << "a file cannot be made immutable here";
+    }
+    for (int i = 1; i <= static_cast<int>(PhonebookBackups::kKept); ++i) {
+        ASSERT_TRUE(backups.Keep(image, Kind::Download, kMoment + i).Ok());
+    }
+    const bool stayed = fs::exists(oldest.path);
+    const bool imageStayed = fs::exists(oldest.imagePath);
+    SetImmutable(oldest.path, false);
+    EXPECT_TRUE(stayed) << "it could not be removed";
+    EXPECT_TRUE(imageStayed) << "so its image stays beside it";
+    // Once it can go, the next pruning takes both.
+    ASSERT_TRUE(backups.Keep(image, Kind::Download, kMoment + 100).Ok());
+    EXPECT_FALSE(fs::exists(oldest.path));
+    EXPECT_FALSE(fs::exists(oldest.imagePath));
+}
+
+// A file that cannot be written: the backup says which and why, as a number the program puts in its own words.
+TEST_F(Backups, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
+    ASSERT_TRUE(backups.Keep(ImageOf(Sample()), Kind::Download, kMoment).Ok()); // the folder is there
+    if (!SetImmutable(backups.Directory(), true)) {
+        GTEST_SKIP() << "a folder cannot be made immutable here";
+    }
+    const PhonebookBackups::Kept kept = backups.Keep(ImageOf(Sample()), Kind::Download, kMoment + 1);
+    SetImmutable(backups.Directory(), false);
+    EXPECT_FALSE(kept.Ok());
+    EXPECT_TRUE(kept.folder.Ok());
+    EXPECT_EQ(kept.unwritten, backups.Directory() + "/20240305-060709-download.csv");
+    EXPECT_EQ(kept.systemError, EPERM);
+    EXPECT_EQ(backups.List().size(), 1u);
 }
 
 // A backup holds every record of the terminal's image, also those after the end of its list (an entry
