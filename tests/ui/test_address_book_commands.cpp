@@ -223,6 +223,33 @@ TEST_F(AddressBookCommandsTest, ImportsAnAddressBookThroughThePreviewAsOneStep) 
     view->OnCommand(Cmd::ContactImportServer);
 }
 
+// Xandikos, the other server the tests start: its one address book from the menu, as from Radicale.
+TEST_F(AddressBookCommandsTest, ImportsFromXandikosToo) {
+    XandikosServer server;
+    ASSERT_TRUE(server.Start()) << server.Output().toStdString();
+    ASSERT_EQ(PutCard(server.Url(XandikosServer::BookPath() + "1.vcf"),
+                      QByteArray::fromStdString(Card("1", "鈴木 次郎", "080-1111-2222"))),
+              201);
+    QStringList found;
+    DialogService::QueueHandler([&](QDialog& dialog) {
+        FillAndConnect(dialog, server.Url().toString(), QStringLiteral("alice"), QStringLiteral("secret"), false);
+        found = BookNames(dialog);
+        QTreeWidget* books = Find<QTreeWidget>(dialog, "addressBooks");
+        books->setCurrentItem(books->topLevelItem(0));
+        Find<QPushButton>(dialog, "importButton")->click();
+    });
+    QueueProgress();
+    DialogService::QueueHandler([](QDialog& dialog) { dialog.accept(); });
+    view->OnCommand(Cmd::ContactImportServer);
+
+    EXPECT_EQ(found.size(), 1);
+    const std::vector<PhoneEntry> entries = Entries(*document);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, ShiftJis("鈴木 次郎"));
+    EXPECT_EQ(entries[0].phone1, "08011112222");
+    EXPECT_EQ(LastMessage().textId, Ids::ContactDoneText);
+}
+
 TEST_F(AddressBookCommandsTest, AWrongPasswordIsSaidAndTheDialogStays) {
     RadicaleServer server;
     ASSERT_TRUE(server.Start()) << server.Output().toStdString();
