@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy_n(data, std::min(size, kDeviceImageSize), image->begin());
     // Every record that holds anything: the list, then those after it, numbered on from the list's end.
     const std::vector<PhoneEntry> all = DeviceImageEntries(*image, ImageRecords::All);
-    const std::size_t listed = DeviceImageEntries(*image).size();
-    if (all.size() != listed + RecordsAfterList(*image) || all.size() > kImageRecordCount) {
+    const std::size_t inList = DeviceImageEntries(*image).size();
+    if (all.size() != inList + RecordsAfterList(*image) || all.size() > kImageRecordCount) {
         std::abort();
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
