@@ -2,7 +2,6 @@
 
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
-#include "cli/ScratchStore.h"
 #include "data/compare/PhonebookDiff.h"
 #include "data/entry/KanaRows.h"
 #include "platform/ShiftJisCodec.h"
@@ -41,17 +40,6 @@ std::string NameOf(const PhoneEntry& entry) {
     return entry.name.empty() ? "(no name)" : platform::ShiftJisCodec::ToUtf8(entry.name);
 }
 
-// The entries of a phonebook file as the program opens it, in memory-number order.
-bool ReadEntries(const std::string& path, std::vector<PhoneEntry>& entries, std::ostream& err) {
-    ScratchStore scratch;
-    if (!LoadPhonebookFile(path, scratch.store(), err)) {
-        return false;
-    }
-    scratch.store().ForEachEntry(ListIndex::All, SortColumn::MemoryNumber, true,
-                                 [&entries](const PhoneEntry& entry) { entries.push_back(entry); });
-    return true;
-}
-
 } // namespace
 
 int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -62,7 +50,7 @@ int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     std::vector<PhoneEntry> before;
     std::vector<PhoneEntry> after;
-    if (!ReadEntries(args[0], before, err) || !ReadEntries(args[1], after, err)) {
+    if (!ReadPhonebookEntries(args[0], before, err) || !ReadPhonebookEntries(args[1], after, err)) {
         return kCliFailed;
     }
     const PhonebookDiff diff(std::move(before), std::move(after));
